@@ -1,7 +1,23 @@
+// trivox with no arguments: the converter dialog, until it closes.
 #include <cstdio>
 
-int run_converter_dialog(int, char**)
+#include <QApplication>
+
+#include "cli/commands.h"
+#include "converter_dialog.h"
+#include "display_check.h"
+#include "qt_prompts.h"
+#include "run_conversion.h"
+
+int run_converter_dialog(int argc, char** argv)
 {
-    std::fputs("trivox: the dialog is not available yet; see \"trivox --help\"\n", stderr);
-    return 2;
+    if (const auto message = missing_display_message("trivox", "trivox convert")) {
+        std::fputs(message->c_str(), stderr);
+        return 1;
+    }
+    QApplication app(argc, argv);
+    QtPrompts prompts;
+    ConverterDialog dialog(prompts, ConversionCommands{conversion_busy, run_conversion});
+    dialog.exec();
+    return 0;
 }

@@ -1,0 +1,23 @@
+// reelcart with no arguments: the builder dialog, until it closes.
+#include <cstdio>
+
+#include <QApplication>
+
+#include "builder_dialog.h"
+#include "cli/commands.h"
+#include "display_check.h"
+#include "qt_prompts.h"
+#include "run_build.h"
+
+int run_builder_dialog(int argc, char** argv)
+{
+    if (const auto message = missing_display_message("reelcart", "reelcart build")) {
+        std::fputs(message->c_str(), stderr);
+        return 1;
+    }
+    QApplication app(argc, argv);
+    QtPrompts prompts;
+    BuilderDialog dialog(prompts, run_build);
+    dialog.exec();
+    return 0;
+}

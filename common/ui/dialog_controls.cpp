@@ -1,0 +1,57 @@
+#include "dialog_controls.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+QString control_name(int id)
+{
+    return QString::number(id);
+}
+
+namespace {
+
+QWidget* make_widget(QWidget& dialog, const ControlSpec& spec)
+{
+    const QString text = QString::fromUtf8(spec.text);
+    switch (spec.kind) {
+    case ControlKind::label: return new QLabel(text, &dialog);
+    case ControlKind::edit: return new QLineEdit(&dialog);
+    case ControlKind::group_box: return new QGroupBox(text, &dialog);
+    case ControlKind::radio: {
+        auto* radio = new QRadioButton(text, &dialog);
+        // Radio buttons are reached by clicking, not by the Tab key.
+        radio->setFocusPolicy(Qt::ClickFocus);
+        return radio;
+    }
+    case ControlKind::check_box: return new QCheckBox(text, &dialog);
+    case ControlKind::push_button: {
+        auto* button = new QPushButton(text, &dialog);
+        // No button is ever the default one; each dialog decides what Enter does.
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        return button;
+    }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+QWidget* add_control(QWidget& dialog, const DialogUnits& units, const ControlSpec& spec)
+{
+    QWidget* widget = make_widget(dialog, spec);
+    if (spec.id >= 0) widget->setObjectName(control_name(spec.id));
+    QRect place = units.rect(spec.left, spec.top, spec.width, spec.height);
+    // Edit boxes scroll and group boxes frame others: only the controls that
+    // show their own text in one line need its width.
+    const bool shows_text = spec.kind == ControlKind::label || spec.kind == ControlKind::radio ||
+                            spec.kind == ControlKind::check_box ||
+                            spec.kind == ControlKind::push_button;
+    if (shows_text) place.setWidth(std::max(place.width(), widget->sizeHint().width()));
+    widget->setGeometry(place);
+    return widget;
+}

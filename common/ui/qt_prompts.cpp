@@ -1,0 +1,27 @@
+#include "qt_prompts.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+void QtPrompts::show_message(QWidget* owner, const QString& caption, const QString& text,
+                             MessageIcon icon)
+{
+    QMessageBox box(icon == MessageIcon::warning ? QMessageBox::Warning : QMessageBox::NoIcon,
+                    caption, text, QMessageBox::Ok, owner);
+    box.exec();
+}
+
+std::optional<QString> QtPrompts::open_file(QWidget* owner, const OpenFileFilter& filter)
+{
+    QFileDialog dialog(owner);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    // Qt writes a filter as "description (pattern)".
+    dialog.setNameFilter(filter.description + QStringLiteral(" (") + filter.pattern +
+                         QStringLiteral(")"));
+    dialog.setDefaultSuffix(filter.default_suffix);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) return std::nullopt;
+    return QFileInfo(chosen.front()).absoluteFilePath();
+}
