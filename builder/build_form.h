@@ -1,0 +1,77 @@
+#pragma once
+// What the build reads from the builder dialog: the edit texts as typed and
+// the state of the radio groups and check boxes. The dialog and the command
+// line both implement it; the build never sees a toolkit.
+#include <string>
+
+#include "rom_type.h"
+
+enum class BuildEdit {
+    picture_path,   // "S02 ファイル"
+    first_number,   // "開始番号"
+    last_number,    // "終了番号"
+    image_error,    // "画像誤差"
+    picture_rate,   // "動画フレーム"
+    frame_ticks,    // "コマ数(1/60)"
+    repeat_ticks,   // "繰返し再生"
+};
+
+enum class BuildCheck { msx2, colour_compat, fastest, vdp_wait };
+
+class BuildForm {
+public:
+    virtual ~BuildForm() = default;
+    virtual std::string edit_text(BuildEdit edit) const = 0;
+    virtual RomType rom_type() const = 0;            // "ROM TYPE"
+    virtual int rom_mbit() const = 0;                // "ROM容量": 1, 2, 4, 8, 16, 32
+    virtual double psg_buffer_factor() const = 0;    // "PSGバッファ": 1.0, 1.2, 1.5
+    virtual double draw_time_factor() const = 0;     // "画像描画時間補整": 1.0, 1.03, 1.1
+    virtual bool checked(BuildCheck box) const = 0;
+};
+
+// The dialog's defaults, for the command line and for tests to start from.
+struct BuildFormValues final : BuildForm {
+    std::string picture_path;
+    std::string first_number = "0";
+    std::string last_number = "0";
+    std::string image_error = "0.05";
+    std::string picture_rate = "30";
+    std::string frame_ticks = "6";
+    std::string repeat_ticks = "240";
+    RomType type = RomType::k16;
+    int mbit = 8;
+    double psg_buffer = 1.0;
+    double draw_time = 1.0;
+    bool msx2 = false;
+    bool colour_compat = false;
+    bool fastest = false;
+    bool vdp_wait = true;
+
+    std::string edit_text(BuildEdit edit) const override
+    {
+        switch (edit) {
+        case BuildEdit::picture_path: return picture_path;
+        case BuildEdit::first_number: return first_number;
+        case BuildEdit::last_number: return last_number;
+        case BuildEdit::image_error: return image_error;
+        case BuildEdit::picture_rate: return picture_rate;
+        case BuildEdit::frame_ticks: return frame_ticks;
+        case BuildEdit::repeat_ticks: return repeat_ticks;
+        }
+        return {};
+    }
+    RomType rom_type() const override { return type; }
+    int rom_mbit() const override { return mbit; }
+    double psg_buffer_factor() const override { return psg_buffer; }
+    double draw_time_factor() const override { return draw_time; }
+    bool checked(BuildCheck box) const override
+    {
+        switch (box) {
+        case BuildCheck::msx2: return msx2;
+        case BuildCheck::colour_compat: return colour_compat;
+        case BuildCheck::fastest: return fastest;
+        case BuildCheck::vdp_wait: return vdp_wait;
+        }
+        return false;
+    }
+};

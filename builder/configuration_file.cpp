@@ -1,0 +1,57 @@
+#include "configuration_file.h"
+
+#include <cstring>
+
+#include "file_messages.h"
+#include "whole_file.h"
+
+namespace {
+
+bool is_digit(std::uint8_t c) { return c >= '0' && c <= '9'; }
+
+const char msx1_header[] = "* MSX1 palette";
+const char msx2_header[] = "* MSX2 palette";
+
+}  // namespace
+
+SectionResult find_section(const std::uint8_t* text, std::int32_t text_length, std::string_view header,
+                           std::int32_t* table, int count)
+{
+    const auto length = static_cast<std::size_t>(text_length);
+    std::size_t start = 0;
+    // The zero bytes behind the text stop a header that would run past its end.
+    while (start < length && std::memcmp(text + start, header.data(), header.size()) != 0) ++start;
+    if (start >= length) return SectionResult::absent;
+
+    std::size_t at = start + 8;  // behind "* MSX1 p": neither the "*" nor the digit is read
+    for (int j = 0; j < count; ++j) {
+        while (at < length && !is_digit(text[at]) && text[at] != '*') ++at;
+        if (at >= length || text[at] == '*') return SectionResult::too_few;
+        // Unsigned arithmetic so that an overlong run of digits wraps
+        // instead of overflowing.
+        std::uint32_t value = 0;
+        while (at < length) {
+            const std::uint8_t c = text[at++];
+            if (!is_digit(c)) break;
+            value = value * 10u + static_cast<std::uint32_t>(c - '0');
+        }
+        table[j] = static_cast<std::int32_t>(value);
+    }
+    return SectionResult::complete;
+}
+
+std::string apply_configuration_file(BlockPool& pool, Palette16& msx1_palette, Palette16& msx2_palette)
+{
+    const LoadedFile file = load_whole_file(pool, reelcart_file_messages, "reelcart_config.txt", 4096);
+    if (!file.message.empty()) return {};
+    const struct {
+        const char* header;
+        Palette16& table;
+    } sections[] = {{msx1_header, msx1_palette}, {msx2_header, msx2_palette}};
+    for (const auto& section : sections) {
+        if (find_section(file.block, file.length, section.header, section.table.data(), 48) ==
+            SectionResult::too_few)
+            return std::string("設定数が不足しています : not enough settings : ") + section.header;
+    }
+    return {};
+}

@@ -1,0 +1,24 @@
+#pragma once
+// "reelcart_config.txt": optional sections "* MSX1 palette" and
+// "* MSX2 palette", each with 48 numbers (colours 0-15, red green blue) that
+// overwrite the built-in palette tables for the rest of the program's run.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "block_pool.h"
+#include "colour_model.h"
+
+enum class SectionResult { absent = 0, too_few = 1, complete = 2 };
+
+// text is followed by at least header.size() zero bytes. Finds the first
+// occurrence of header and reads count numbers (runs of ASCII digits) into
+// table from 8 bytes after the header's start; a "*" or the end of the text
+// before the count is reached ends the section early. A "*" directly after a
+// digit ends that number and is consumed with it.
+SectionResult find_section(const std::uint8_t* text, std::int32_t text_length, std::string_view header,
+                           std::int32_t* table, int count);
+
+// Loads the file (a missing or unreadable file changes nothing) and applies
+// both sections to the tables; the message when a section is short, or "".
+std::string apply_configuration_file(BlockPool& pool, Palette16& msx1_palette, Palette16& msx2_palette);

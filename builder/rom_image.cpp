@@ -1,0 +1,70 @@
+#include "rom_image.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine_images.h"
+#include "file_messages.h"
+#include "whole_file.h"
+
+namespace {
+
+// "AB" and the engine's entry 0x4330 (ROM offset 816 with the first 16 KB at
+// 0x4000); bytes 4-15 carry the engine's parameters.
+constexpr std::uint8_t header_template[rom_header_length] = {0x41, 0x42, 0x30, 0x43};
+
+void store_u16(std::uint8_t* at, std::int32_t value)
+{
+    at[0] = static_cast<std::uint8_t>(value & 0xFF);
+    at[1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+}
+
+std::uint8_t byte(std::int32_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
+
+}  // namespace
+
+std::int32_t engine_area_length(RomType type) { return type == RomType::k16 ? 1830 : 1844; }
+std::int32_t data_start(RomType type) { return engine_offset + engine_area_length(type); }
+std::int32_t bank_unit(RomType type) { return type == RomType::k16 ? 16384 : 8192; }
+
+void assemble_rom_image(const RomContents& c, std::span<const std::uint8_t> engine, std::uint8_t* image)
+{
+    if (c.colour_compat) {
+        // The MSX2 palette register format, colours 1-15: red × 16 + blue, green.
+        image[palette_block_offset] = 1;
+        for (int i = 1; i < 16; ++i) {
+            std::uint8_t* entry = image + palette_block_offset + 2 + 2 * (i - 1);
+            entry[0] = byte(palette_red(c.working_palette, i) * 16 + palette_blue(c.working_palette, i));
+            entry[1] = byte(palette_green(c.working_palette, i));
+        }
+    }
+    std::memcpy(image, header_template, sizeof header_template);
+    // Never past the engine's space, whatever the engine build produced.
+    const std::size_t engine_length = std::min(engine.size(), static_cast<std::size_t>(engine_area_length(c.rom_type)));
+    std::memcpy(image + engine_offset, engine.data(), engine_length);
+    store_u16(image + 7, c.frame_count);
+    std::memcpy(image + volume_table_offset, c.volume_table.data(), c.volume_table.size());
+    const std::int32_t frame_start = data_start(c.rom_type);
+    std::memcpy(image + frame_start, c.frame_stream.data(), c.frame_stream.size());
+    const std::int32_t sound_start = frame_start + static_cast<std::int32_t>(c.frame_stream.size());
+    std::memcpy(image + sound_start, c.sound.data(), c.sound.size());
+
+    const std::int32_t unit = bank_unit(c.rom_type);
+    image[4] = byte(sound_start / unit);
+    store_u16(image + 5, sound_start % unit + 0x4000);
+    const PictureGeometry& g = c.geometry;
+    image[9] = byte((24 - g.rows) / 2 + 0x40);
+    image[10] = byte(g.rows);
+    image[11] = byte(((32 - g.columns) >> 1) * 8);
+    image[12] = byte(g.columns);
+    image[13] = byte(c.buffer_units);
+    image[14] = byte(((g.width * g.height) / 64 + 7) >> 3);
+    image[15] = byte(c.repeat_ticks);
+}
+
+std::string assemble_and_save_rom_image(const RomContents& contents, std::uint8_t* image)
+{
+    assemble_rom_image(contents, engine_image(contents.rom_type), image);
+    return save_whole_file(reelcart_file_messages, "reelcart.rom", image,
+                           static_cast<std::size_t>(contents.rom_size));
+}
