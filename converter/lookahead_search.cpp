@@ -1,0 +1,90 @@
+#include "lookahead_search.h"
+
+// Cheapest single step from `from` into the last row: rows are ordered by
+// cost, so the first allowed entry is it.
+std::int64_t LookaheadSearch::cheapest_last_step(const Candidate& from)
+{
+    if (last_step_stamp_[from.triple] == sample_stamp_) return last_step_cost_[from.triple];
+    std::int64_t best = unreachable;
+    const CandidateRow& row = *rows_[3];
+    for (int k = 0; k < row.count; ++k) {
+        const Candidate& next = row.entries[static_cast<std::size_t>(k)];
+        if (change_allowed(from.spread, next.spread)) {
+            best = next.cost;
+            break;
+        }
+    }
+    last_step_stamp_[from.triple] = sample_stamp_;
+    last_step_cost_[from.triple] = best;
+    return best;
+}
+
+std::int64_t LookaheadSearch::cheapest_two_steps(const Candidate& from)
+{
+    if (two_steps_stamp_[from.triple] == sample_stamp_) return two_steps_cost_[from.triple];
+    std::int64_t best = unreachable;
+    const CandidateRow& row = *rows_[2];
+    const std::int64_t least_after = rows_[3]->entries[0].cost;
+    for (int k = 0; k < row.count; ++k) {
+        const Candidate& next = row.entries[static_cast<std::size_t>(k)];
+        if (next.cost + least_after >= best) break;  // no later entry can do better
+        if (!change_allowed(from.spread, next.spread)) continue;
+        const std::int64_t cost = next.cost + cheapest_last_step(next);
+        if (cost < best) best = cost;
+    }
+    two_steps_stamp_[from.triple] = sample_stamp_;
+    two_steps_cost_[from.triple] = best;
+    return best;
+}
+
+// Exact when the result is below limit; otherwise some value >= limit.
+std::int64_t LookaheadSearch::cheapest_three_steps(const Candidate& from, std::int64_t limit)
+{
+    std::int64_t best = limit;
+    const CandidateRow& row = *rows_[1];
+    const std::int64_t least_after = rows_[2]->entries[0].cost + rows_[3]->entries[0].cost;
+    for (int k = 0; k < row.count; ++k) {
+        const Candidate& next = row.entries[static_cast<std::size_t>(k)];
+        if (next.cost + least_after >= best) break;
+        if (!change_allowed(from.spread, next.spread)) continue;
+        const std::int64_t cost = next.cost + cheapest_two_steps(next);
+        if (cost < best) best = cost;
+    }
+    return best;
+}
+
+VolumeTriple LookaheadSearch::choose(VolumeTriple current, VolumeTriple keep,
+                                     const std::array<const CandidateRow*, 4>& rows)
+{
+    rows_ = rows;
+    if (++sample_stamp_ == 0) {  // after 2^32 samples the stamps start over
+        last_step_stamp_.fill(0);
+        two_steps_stamp_.fill(0);
+        sample_stamp_ = 1;
+    }
+    const std::uint32_t from = spread_triple(current);
+    const std::int64_t least_after =
+        rows[1]->entries[0].cost + rows[2]->entries[0].cost + rows[3]->entries[0].cost;
+    std::int64_t best = unreachable;
+    int best_rank = 1 << 16;
+    VolumeTriple chosen = keep;
+    const CandidateRow& row = *rows[0];
+    for (int k = 0; k < row.count; ++k) {
+        const Candidate& first = row.entries[static_cast<std::size_t>(k)];
+        const std::int64_t least = first.cost + least_after;
+        if (least > best) break;
+        // A path of equal cost replaces the best only when its first step
+        // comes earlier in the source's order.
+        const bool wins_tie = first.rank < best_rank;
+        if (least == best && !wins_tie) continue;
+        if (!change_allowed(from, first.spread)) continue;
+        const std::int64_t limit = best - first.cost + (wins_tie ? 1 : 0);
+        const std::int64_t cost = first.cost + cheapest_three_steps(first, limit);
+        if (cost < best || (cost == best && wins_tie)) {
+            best = cost;
+            best_rank = first.rank;
+            chosen = first.triple;
+        }
+    }
+    return chosen;
+}

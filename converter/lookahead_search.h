@@ -1,0 +1,39 @@
+#pragma once
+// The choice for one sample: of all paths of four allowed triples through the
+// candidates of the sample and the next three, the cheapest in summed squared
+// error; its first step is taken. Among paths of equal cost the first in the
+// candidates' own order wins, as a plain depth-first walk over the rows, which
+// replaces its best only by a strictly cheaper path, would find it.
+//
+// Rather than walking all paths, the search takes the cheapest tail behind
+// every triple, level by level. Rows are ordered by error, so a scan stops as
+// soon as the error so far plus the least possible error of the levels still
+// ahead reaches the best found. The cheapest tails of the two last levels
+// are kept per triple for the sample, since many paths share them.
+#include <array>
+#include <cstdint>
+
+#include "candidate_row.h"
+
+class LookaheadSearch {
+public:
+    // rows: the candidates of the sample and of the next three. Returns the
+    // first step of the cheapest path from `current`, or `keep` when no
+    // complete path exists.
+    VolumeTriple choose(VolumeTriple current, VolumeTriple keep,
+                        const std::array<const CandidateRow*, 4>& rows);
+
+private:
+    static constexpr std::int64_t unreachable = INT64_MAX / 4;
+
+    std::int64_t cheapest_last_step(const Candidate& from);
+    std::int64_t cheapest_two_steps(const Candidate& from);
+    std::int64_t cheapest_three_steps(const Candidate& from, std::int64_t limit);
+
+    std::array<const CandidateRow*, 4> rows_{};
+    std::uint32_t sample_stamp_ = 0;
+    std::array<std::uint32_t, triple_count> last_step_stamp_{};
+    std::array<std::int64_t, triple_count> last_step_cost_{};
+    std::array<std::uint32_t, triple_count> two_steps_stamp_{};
+    std::array<std::int64_t, triple_count> two_steps_cost_{};
+};

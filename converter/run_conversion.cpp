@@ -1,0 +1,135 @@
+#include "run_conversion.h"
+
+#include <string>
+
+#include "block_pool.h"
+#include "conversion_texts.h"
+#include "file_messages.h"
+#include "output_names.h"
+#include "preview_wav.h"
+#include "search_pass.h"
+#include "volume_model.h"
+#include "volume_table.h"
+#include "wav_reader.h"
+#include "whole_file.h"
+
+namespace {
+
+// The converter's process-wide state: its block pool and the busy flag.
+BlockPool conversion_pool;
+bool busy = false;
+
+constexpr std::int32_t wav_slack = 4096;
+constexpr std::size_t buffer_slack = 65536;
+// The look-ahead of the last samples reads three samples past the end.
+constexpr std::int32_t lookahead_past_end = 3;
+
+struct Buffers {
+    std::int16_t* samples = nullptr;  // MonoSamples
+    std::uint8_t* stream = nullptr;
+    std::uint8_t* preview = nullptr;  // the whole "_test.wav" file
+};
+
+bool allocate_buffers(std::int32_t n, Buffers& buffers)
+{
+    const auto count = static_cast<std::size_t>(n);
+    std::uint8_t* samples = conversion_pool.pool_allocate(2 * count + buffer_slack);
+    if (samples == nullptr) return false;
+    buffers.samples = reinterpret_cast<std::int16_t*>(samples);
+    buffers.stream = conversion_pool.pool_allocate(count + buffer_slack);
+    if (buffers.stream == nullptr) return false;
+    buffers.preview = conversion_pool.pool_allocate(2 * count + buffer_slack);
+    return buffers.preview != nullptr;
+}
+
+// The samples past the end, which only the last three samples' look-ahead
+// reads, hold the last sample: the signal is taken to stay where it ends.
+void extend_past_end(std::int16_t* samples, std::int32_t n)
+{
+    const std::int16_t last = n > 0 ? samples[n - 1] : 0;
+    for (std::int32_t k = 0; k < lookahead_past_end; ++k) samples[n + k] = last;
+}
+
+// Runs both passes and writes the outputs. False when cancelled (nothing is
+// written then); otherwise message holds the first save failure, or nothing.
+bool search_and_write(const std::string& path, const WavContents& wav, const Buffers& buffers,
+                      ProgressSink& progress, std::string& message)
+{
+    const std::int32_t n = wav.sample_count;
+    const VolumeModel& model = build_model_tables();
+    TripleHistogram histogram{};
+
+    progress.open_progress();
+    busy = true;
+    if (!search_pass_one(model, buffers.samples, n, histogram, progress)) return false;
+    const VolumeTable table = select_volume_table(histogram);
+    if (!search_pass_two(model, table, buffers.samples, n, buffers.stream,
+                         buffers.preview + preview_header_size, progress)) {
+        return false;
+    }
+
+    const OutputNames names = output_names(path);
+    const auto count = static_cast<std::size_t>(n);
+    message = save_whole_file(trivox_file_messages, names.preview, buffers.preview,
+                              preview_header_size + 2 * count);
+    if (!message.empty()) return true;
+    message = save_whole_file(trivox_file_messages, names.stream, buffers.stream, count);
+    if (!message.empty()) return true;
+    // The stream is on disk; its buffer now carries the table's planes.
+    write_volume_table_planes(table, buffers.stream);
+    message = save_whole_file(trivox_file_messages, names.table, buffers.stream,
+                              volume_table_file_size);
+    return true;
+}
+
+// Closes the progress window, frees the command's memory and shows the one
+// closing message; true when it was "終了しました".
+bool end_command(std::string message, ProgressSink& progress, MessageSink& messages)
+{
+    if (busy) progress.close_progress();
+    conversion_pool.pool_release_all();
+    if (message.empty()) message = finished_message;
+    messages.show_message(message, MessageIcon::none);
+    busy = false;
+    return message == finished_message;
+}
+
+}  // namespace
+
+bool conversion_busy() { return busy; }
+
+bool run_conversion(std::string_view path_text, ProgressSink& progress, MessageSink& messages)
+{
+    if (busy) return false;
+    const std::string path(trim_path_text(path_text));
+    if (!has_wav_suffix(path)) {
+        messages.show_message(not_a_wave_path_message, MessageIcon::warning);
+        return false;
+    }
+
+    const LoadedFile file = load_whole_file(conversion_pool, trivox_file_messages, path, wav_slack);
+    if (!file.message.empty()) return end_command(file.message, progress, messages);
+    const WavContents wav = read_wav(file.block, file.length);
+    if (!wav.message.empty()) return end_command(std::string(wav.message), progress, messages);
+
+    Buffers buffers;
+    if (!allocate_buffers(wav.sample_count, buffers)) {
+        conversion_pool.pool_release_all();
+        messages.show_message(trivox_file_messages.no_memory, MessageIcon::none);
+        return false;
+    }
+    write_preview_header(buffers.preview, wav.format.sample_rate, wav.sample_count);
+    normalise_samples(wav.format, file.block + wav.data_start, wav.sample_count, buffers.samples);
+    extend_past_end(buffers.samples, wav.sample_count);
+
+    std::string message;
+    if (!search_and_write(path, wav, buffers, progress, message)) {
+        // Cancelled: nothing has been written.
+        progress.close_progress();
+        conversion_pool.pool_release_all();
+        messages.show_message(cancelled_message, MessageIcon::none);
+        busy = false;
+        return false;
+    }
+    return end_command(message, progress, messages);
+}
