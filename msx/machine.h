@@ -81,6 +81,10 @@ public:
 
     // Power-on again: clears RAM, VRAM, the logs and the clock.
     void reset();
+    // Runs the BIOS's boot up to the first instruction of the cartridge's
+    // INIT routine (the address in its header at 0x4002); false when there
+    // is no cartridge or the BIOS has not called INIT within one second.
+    bool boot();
 
     // --- running -----------------------------------------------------------
     // T-states since power-on.
@@ -129,6 +133,7 @@ public:
     // Slots: port 0xA8, the expanded slot 3's register (0 when not expanded),
     // and the slot each 16 KB page shows.
     std::uint8_t primary_slot_register() const;
+    void set_primary_slot_register(std::uint8_t value);  // as OUT (0xA8) would
     std::uint8_t secondary_slot_register() const;
     SlotId slot_of_page(int page) const;
     bool slot3_expanded() const;

@@ -1,0 +1,122 @@
+#include "vdp.h"
+
+const std::array<PaletteEntry, 16> msx1_palette{{
+    {0, 0, 0}, {0, 0, 0}, {3, 5, 3}, {4, 6, 4}, {3, 2, 7}, {4, 3, 7}, {5, 3, 2}, {3, 5, 6},
+    {6, 3, 2}, {6, 4, 3}, {5, 6, 3}, {6, 6, 4}, {2, 4, 1}, {5, 3, 5}, {5, 5, 5}, {7, 7, 7},
+}};
+
+const std::array<PaletteEntry, 16> msx2_palette{{
+    {0, 0, 0}, {0, 0, 0}, {1, 6, 1}, {3, 7, 3}, {1, 1, 7}, {2, 3, 7}, {5, 1, 1}, {2, 6, 7},
+    {7, 1, 1}, {7, 3, 3}, {6, 6, 1}, {6, 6, 3}, {1, 4, 1}, {6, 2, 5}, {5, 5, 5}, {7, 7, 7},
+}};
+
+Vdp::Vdp(bool v9938) : v9938_(v9938) { reset(); }
+
+void Vdp::reset()
+{
+    vram_.fill(0);
+    registers_.fill(0);
+    palette_ = v9938_ ? msx2_palette : msx1_palette;
+    status_ = 0;
+    address_ = 0;
+    latch_ = 0;
+    latch_pending_ = false;
+    read_ahead_ = 0;
+    palette_latch_ = 0;
+    palette_latch_pending_ = false;
+    frame_count_ = 0;
+    any_access_ = false;
+    last_access_ = 0;
+    clear_too_fast_log();
+}
+
+void Vdp::clear_too_fast_log()
+{
+    too_fast_count_ = 0;
+    too_fast_log_.clear();
+}
+
+void Vdp::access_vram(std::uint64_t clock, std::uint16_t pc)
+{
+    if (any_access_ && clock - last_access_ < min_access_gap) {
+        ++too_fast_count_;
+        if (too_fast_log_.size() < too_fast_log_limit)
+            too_fast_log_.push_back({clock, static_cast<std::uint32_t>(clock - last_access_), pc});
+    }
+    any_access_ = true;
+    last_access_ = clock;
+}
+
+std::uint8_t Vdp::read_data(std::uint64_t clock, std::uint16_t pc)
+{
+    access_vram(clock, pc);
+    latch_pending_ = false;
+    // The port hands out the byte fetched before and fetches the next one.
+    const std::uint8_t value = read_ahead_;
+    read_ahead_ = vram_[address_];
+    address_ = (address_ + 1) & (vram_size - 1);
+    return value;
+}
+
+void Vdp::write_data(std::uint8_t value, std::uint64_t clock, std::uint16_t pc)
+{
+    access_vram(clock, pc);
+    latch_pending_ = false;
+    vram_[address_] = value;
+    read_ahead_ = value;
+    address_ = (address_ + 1) & (vram_size - 1);
+}
+
+std::uint8_t Vdp::read_status()
+{
+    const std::uint8_t value = status_;
+    status_ &= 0x7F;
+    latch_pending_ = false;
+    return value;
+}
+
+void Vdp::write_control(std::uint8_t value, std::uint64_t clock, std::uint16_t pc)
+{
+    if (!latch_pending_) {
+        latch_ = value;
+        latch_pending_ = true;
+        return;
+    }
+    latch_pending_ = false;
+    if (value & 0x80) {
+        // Register write: the TMS9918 decodes three register bits, the V9938 six.
+        const int index = value & (v9938_ ? 0x3F : 0x07);
+        registers_[index] = latch_;
+        return;
+    }
+    address_ = static_cast<std::uint16_t>(((value & 0x3F) << 8) | latch_);
+    if ((value & 0x40) == 0) {  // read address: the VDP fetches the first byte at once
+        access_vram(clock, pc);
+        read_ahead_ = vram_[address_];
+        address_ = (address_ + 1) & (vram_size - 1);
+    }
+}
+
+void Vdp::write_palette(std::uint8_t value)
+{
+    if (!v9938_)
+        return;
+    if (!palette_latch_pending_) {
+        palette_latch_ = value;
+        palette_latch_pending_ = true;
+        return;
+    }
+    palette_latch_pending_ = false;
+    // First byte 0RRR0BBB, second 00000GGG.
+    PaletteEntry& entry = palette_[registers_[16] & 15];
+    entry.red = (palette_latch_ >> 4) & 7;
+    entry.blue = palette_latch_ & 7;
+    entry.green = value & 7;
+    registers_[16] = (registers_[16] + 1) & 15;
+}
+
+void Vdp::end_frame()
+{
+    status_ |= 0x80;
+    ++frame_count_;
+}

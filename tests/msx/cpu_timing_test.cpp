@@ -1,0 +1,85 @@
+// The MSX's Z80 timings: every M1 cycle (one per opcode byte that is
+// fetched as an opcode, prefixes included) is one T-state longer than on a
+// bare Z80, and with the VDP wait option every VDP port access is too.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "machine_fixture.h"
+
+namespace {
+
+struct Timing {
+    const char* name;
+    std::vector<std::uint8_t> code;
+    std::uint16_t bc;  // B is the DJNZ count and the OUTI count
+    int tstates;
+    int tstates_with_vdp_wait;
+};
+
+const Timing timings[] = {
+    {"NOP", {0x00}, 0x0100, 5, 5},
+    {"OUT (0xA0),A", {0xD3, 0xA0}, 0x0100, 12, 12},
+    {"OUT (0x98),A", {0xD3, 0x98}, 0x0100, 12, 13},
+    {"OUTI to 0x98", {0xED, 0xA3}, 0x0198, 18, 19},
+    {"EX (SP),HL", {0xE3}, 0x0100, 20, 20},
+    {"LD A,(IX+5)", {0xDD, 0x7E, 0x05}, 0x0100, 21, 21},
+    {"DJNZ taken", {0x10, 0xFE}, 0x0200, 14, 14},
+    {"DJNZ not taken", {0x10, 0xFE}, 0x0100, 9, 9},
+    {"RLC B", {0xCB, 0x00}, 0x0100, 10, 10},
+    {"IN A,(0x99)", {0xDB, 0x99}, 0x0100, 12, 13},
+    {"JP nn", {0xC3, 0x00, 0xC0}, 0x0100, 11, 11},
+    {"OUT (C),A", {0xED, 0x79}, 0x0198, 14, 15},
+};
+
+class CpuTiming : public ::testing::TestWithParam<bool> {};
+
+TEST_P(CpuTiming, InstructionsTakeTheMsxTStates)
+{
+    const bool vdp_wait = GetParam();
+    MachineConfig config;
+    config.vdp_wait = vdp_wait;
+    Machine machine(config);
+    booted_without_cartridge(machine);
+    for (const Timing& timing : timings) {
+        place_code(machine, timing.code);
+        CpuRegisters registers = machine.registers();
+        registers.bc = timing.bc;
+        registers.hl = 0xD000;
+        registers.ix = 0xD000;
+        machine.set_registers(registers);
+        const std::uint64_t before = machine.clock();
+        const int reported = machine.step();
+        EXPECT_EQ(reported, vdp_wait ? timing.tstates_with_vdp_wait : timing.tstates) << timing.name;
+        EXPECT_EQ(machine.clock() - before, static_cast<std::uint64_t>(reported)) << timing.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutVdpWait, CpuTiming, ::testing::Bool());
+
+TEST(PortTiming, AWriteIsTimedAtItsCycleWithinTheInstruction)
+{
+    // OUT (n),A puts the byte out in its third machine cycle: after the
+    // 5-T-state fetch (M1 wait included) and the 3-T-state operand read.
+    Machine machine{MachineConfig{}};
+    booted_without_cartridge(machine);
+    const std::uint8_t code[] = {0x3E, 0x08, 0xD3, 0xA0, 0x3E, 0x0F, 0xD3, 0xA1};  // LD A,8; OUT; LD A,15; OUT
+    place_code(machine, code);
+    machine.log_port_writes(true);
+    const std::uint64_t start = machine.clock();
+    for (int i = 0; i < 4; ++i)
+        machine.step();
+    ASSERT_EQ(machine.port_writes().size(), 2u);
+    const std::uint64_t first = machine.port_writes()[0].clock - start;
+    const std::uint64_t second = machine.port_writes()[1].clock - start;
+    EXPECT_EQ(second - first, 8u + 12u);  // LD A,n (8) and OUT (12) lie between them
+    EXPECT_GE(first, 8u + 8u);            // after LD A,n and the OUT's first two cycles
+    EXPECT_LT(first, 8u + 12u);
+    ASSERT_EQ(machine.psg().log().size(), 1u);
+    EXPECT_EQ(machine.psg().log()[0].clock, machine.port_writes()[1].clock);
+    EXPECT_EQ(machine.psg().log()[0].reg, 8);
+    EXPECT_EQ(machine.psg().log()[0].value, 15);
+    EXPECT_EQ(machine.port_writes()[1].pc, 0xC006);
+}
+
+}  // namespace
