@@ -1,0 +1,39 @@
+// make_demo_clip OUTDIR: writes the bundled default clip, 90 pictures
+// (OUTDIR/pictures/clip0000-0089, .s02 and .bmp, 256 × 192) and a 4-second
+// tune (OUTDIR/clip.wav).
+#include <cstdio>
+#include <filesystem>
+
+#include "demo_scene.h"
+#include "picture_pair_writer.h"
+#include "tune_writer.h"
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fputs("usage: make_demo_clip OUTDIR\n", stderr);
+        return 2;
+    }
+    const std::filesystem::path out = argv[1];
+    const std::filesystem::path pictures = out / "pictures";
+    std::error_code error;
+    std::filesystem::create_directories(pictures, error);
+    if (error) {
+        std::fprintf(stderr, "make_demo_clip: cannot create %s: %s\n", pictures.c_str(), error.message().c_str());
+        return 1;
+    }
+    RgbPicture picture(256, 192);
+    for (int frame = 0; frame < 90; ++frame) {
+        render_demo_frame(frame, picture);
+        if (!write_picture_pair(picture, series_base(pictures.string(), "clip", frame))) {
+            std::fprintf(stderr, "make_demo_clip: cannot write picture %d in %s\n", frame, pictures.c_str());
+            return 1;
+        }
+    }
+    if (!write_tune_wav((out / "clip.wav").string(), 4.0)) {
+        std::fprintf(stderr, "make_demo_clip: cannot write %s\n", (out / "clip.wav").c_str());
+        return 1;
+    }
+    std::printf("make_demo_clip: 90 pictures in %s, 4 s tune in %s\n", pictures.c_str(), (out / "clip.wav").c_str());
+    return 0;
+}

@@ -1,0 +1,69 @@
+#include "tune_writer.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "picture_pair_writer.h"
+
+namespace {
+
+void store(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i) & 0xFF));
+}
+
+void store_text(std::vector<std::uint8_t>& out, const char* text)
+{
+    for (; *text != '\0'; ++text) out.push_back(static_cast<std::uint8_t>(*text));
+}
+
+double note_frequency(int semitones_from_a4) { return 440.0 * std::pow(2.0, semitones_from_a4 / 12.0); }
+
+}  // namespace
+
+std::vector<std::int16_t> tune_samples(double seconds)
+{
+    // Eighth notes at 120 beats a minute; C major arpeggios, bass on the beat.
+    static const int melody[] = {-9, -5, -2, 3, -2, -5, -9, -5, -7, -4, 0, 3, 0, -4, -7, -4};
+    static const int bass[] = {-33, -33, -28, -28};
+    const double note_length = 0.25;
+    const auto count = static_cast<std::size_t>(seconds * tune_sample_rate);
+    std::vector<std::int16_t> samples(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const double time = static_cast<double>(i) / tune_sample_rate;
+        const auto note = static_cast<std::size_t>(time / note_length);
+        const double in_note = time - static_cast<double>(note) * note_length;
+        const double lead_phase = std::fmod(time * note_frequency(melody[note % 16]), 1.0);
+        const double lead = (lead_phase < 0.5 ? 1.0 : -1.0) * std::exp(-in_note * 8.0);
+        const double bass_phase = time * note_frequency(bass[note / 4 % 4]);
+        const double low = std::sin(2.0 * std::numbers::pi * bass_phase) * std::exp(-(in_note + static_cast<double>(note % 4) * note_length) * 2.0);
+        samples[i] = static_cast<std::int16_t>(9000.0 * lead + 11000.0 * low);
+    }
+    return samples;
+}
+
+std::vector<std::uint8_t> wav_file(const std::vector<std::int16_t>& samples, int sample_rate)
+{
+    const auto data_bytes = static_cast<std::uint32_t>(samples.size() * 2);
+    std::vector<std::uint8_t> out;
+    out.reserve(44 + data_bytes);
+    store_text(out, "RIFF");
+    store(out, 36 + data_bytes, 4);
+    store_text(out, "WAVEfmt ");
+    store(out, 16, 4);
+    store(out, 1, 2);  // PCM
+    store(out, 1, 2);  // mono
+    store(out, static_cast<std::uint32_t>(sample_rate), 4);
+    store(out, static_cast<std::uint32_t>(sample_rate * 2), 4);
+    store(out, 2, 2);   // block align
+    store(out, 16, 2);  // bits per sample
+    store_text(out, "data");
+    store(out, data_bytes, 4);
+    for (std::int16_t s : samples) store(out, static_cast<std::uint16_t>(s), 2);
+    return out;
+}
+
+bool write_tune_wav(const std::string& path, double seconds)
+{
+    return write_bytes(path, wav_file(tune_samples(seconds), tune_sample_rate));
+}

@@ -1,0 +1,16 @@
+#pragma once
+// A short tune as a 16-bit mono WAV file at 7040 Hz, the rate the sound
+// stream is made for.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int tune_sample_rate = 7040;
+
+// The samples of a simple melody over a bass line, seconds long.
+std::vector<std::int16_t> tune_samples(double seconds);
+
+// The bytes of a canonical 44-byte-header PCM WAV file of the samples.
+std::vector<std::uint8_t> wav_file(const std::vector<std::int16_t>& samples, int sample_rate);
+
+bool write_tune_wav(const std::string& path, double seconds);
