@@ -221,6 +221,8 @@ void Machine::Impl::after_step()
 
 Machine::Machine(MachineConfig config) : impl_(std::make_unique<Impl>(std::move(config))) {}
 Machine::~Machine() = default;
+Machine::Machine(Machine&&) noexcept = default;
+Machine& Machine::operator=(Machine&&) noexcept = default;
 
 const MachineConfig& Machine::config() const { return impl_->config; }
 void Machine::reset() { impl_->reset(); }

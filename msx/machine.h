@@ -76,6 +76,8 @@ public:
     ~Machine();
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
+    Machine(Machine&&) noexcept;
+    Machine& operator=(Machine&&) noexcept;
 
     const MachineConfig& config() const;
 
