@@ -1,0 +1,50 @@
+// The three engine images, assembled from engine/*.asm during the build.
+#include "engine_images.h"
+
+#include "engine_16k.h"
+#include "engine_8k.h"
+#include "engine_8k_kon.h"
+
+namespace {
+
+// The image layout reserves 1830 bytes (16K) or 1844 (8K types) behind the
+// palette block; the first frame record follows at the data start, which the
+// engine must know by the same address.
+static_assert(sizeof(engine_16k::bytes) <= 1830, "16K engine longer than its space");
+static_assert(sizeof(engine_8k::bytes) <= 1844, "8K engine longer than its space");
+static_assert(sizeof(engine_8k_kon::bytes) <= 1844, "8K kon engine longer than its space");
+static_assert(engine_16k::symbols::first_frame_record == 0x4A56);
+static_assert(engine_8k::symbols::first_frame_record == 0x4A64);
+static_assert(engine_8k_kon::symbols::first_frame_record == 0x4A64);
+static_assert(engine_16k::symbols::entry == 0x4330 && engine_8k::symbols::entry == 0x4330 &&
+              engine_8k_kon::symbols::entry == 0x4330);
+
+// The run-time code must fit below the sound buffer at 0xE300.
+constexpr bool fits_in_ram(unsigned playback_start, unsigned start_length, unsigned padded_length,
+                           unsigned unpadded_length)
+{
+    return playback_start + start_length + padded_length <= 0xE300 &&
+           playback_start + start_length + unpadded_length <= 0xE300;
+}
+static_assert(fits_in_ram(engine_16k::symbols::playback_start, engine_16k::symbols::playback_start_length,
+                          engine_16k::symbols::padded_length, engine_16k::symbols::unpadded_length));
+static_assert(fits_in_ram(engine_8k::symbols::playback_start, engine_8k::symbols::playback_start_length,
+                          engine_8k::symbols::padded_length, engine_8k::symbols::unpadded_length));
+static_assert(fits_in_ram(engine_8k_kon::symbols::playback_start,
+                          engine_8k_kon::symbols::playback_start_length,
+                          engine_8k_kon::symbols::padded_length, engine_8k_kon::symbols::unpadded_length));
+
+}  // namespace
+
+std::span<const std::uint8_t> engine_image(RomType type)
+{
+    switch (type) {
+    case RomType::k16:
+        return engine_16k::bytes;
+    case RomType::k8:
+        return engine_8k::bytes;
+    case RomType::k8_kon:
+        return engine_8k_kon::bytes;
+    }
+    return {};
+}

@@ -1,0 +1,28 @@
+; The mapper registers and bank arithmetic of the three cartridge types.
+; ROMTYPE (given on pasmo's command line): 0 ASCII16, 1 ASCII8, 2 Konami SCC.
+
+        IF ROMTYPE = 0
+BANK_4000       equ 0x6000          ; 16 KB bank at 0x4000-0x7FFF
+BANK_8000       equ 0x7000          ; 16 KB bank at 0x8000-0xBFFF
+SOUND_BANK_1    equ 0x6000          ; sound window: bank n and n + 1
+SOUND_BANK_2    equ 0x7000
+IMAGE_LIMIT     equ 1830            ; the space the image layout gives the engine
+        ELSE
+        IF ROMTYPE = 1
+BANK_4000       equ 0x6000          ; 8 KB banks at 0x4000, 0x6000, 0x8000, 0xA000
+BANK_6000       equ 0x6800
+BANK_8000       equ 0x7000
+BANK_A000       equ 0x7800
+        ELSE
+BANK_4000       equ 0x5000
+BANK_6000       equ 0x7000
+BANK_8000       equ 0x9000
+BANK_A000       equ 0xB000
+        ENDIF
+SOUND_BANK_1    equ BANK_4000
+SOUND_BANK_2    equ BANK_6000
+IMAGE_LIMIT     equ 1844
+        ENDIF
+
+; The frame records start right behind the engine's space, in bank 0.
+first_frame_record equ 0x4330 + IMAGE_LIMIT

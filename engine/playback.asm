@@ -1,0 +1,377 @@
+; The playback code: PlaybackStart, the frame cycle (refill, wait, draw) and
+; the end of the clip. It runs from RAM at playback_start; start-up copies
+; one of its two forms there and writes the VDP ports and the two per-clip
+; counts into the operands the patch table lists. The padded form spends two
+; NOPs before each 8-byte burst of a changed block: a machine without the
+; VDP wait state then draws a changed block in the same 1011 T-states that
+; the unpadded form takes on a machine with it.
+;
+; Registers while playing: DE read pointer into the sound buffer, IY the
+; sound_base (window address of the first byte copied into the current
+; half). OutputSample uses A, B and C. In DrawFrame: HL block data, DE' the
+; BlockAddressTable entry, HL' the bitmap byte, A' the bitmap bits still to
+; test, B' the bits left in this byte, C' the bitmap bytes left.
+;
+; Every instruction of a timed path carries its T-states (M1 wait included).
+; Samples go out 486-589 T-states apart (476-579 unpadded): within a refill
+; step 507 and 511, in the wait 509, between blocks 494-517, and a bitmap
+; byte's end adds 69 to one of them.
+;
+; Labels hold RAM addresses ($ + reloc); relative jumps subtract reloc again.
+
+; PlaybackStart (in RAM behind ClearColourTable, shared by both forms):
+; every variable from the header copy, the first 512 sound bytes into half
+; 0, the clock at zero (interrupts are off); then on into the frame cycle.
+playback_start_image:
+        ld hl,(frame_count)
+        ld (frames_left),hl
+        xor a
+        ld (buffer_select),a
+        ld (frame_bank),a
+        ld hl,first_frame_record
+        ld (frame_pointer),hl
+        ld iy,(sound_address)
+        ld a,(sound_bank)
+        ld (sound_window_bank),a
+        ld (SOUND_BANK_1),a
+        inc a
+        ld (SOUND_BANK_2),a
+        push iy
+        pop hl
+        ld de,sound_half_0
+        ld bc,512
+        ldir
+        ld de,sound_half_0
+        xor a
+        ld (tick_count),a
+        ld (frame_start_tick),a
+        ld (current_duration),a
+playback_start_length equ $ - playback_start_image
+
+PLAYBACK MACRO padded
+        LOCAL code, reloc, frame_cycle, refill_step, no_sound_wrap
+        LOCAL sound_wrap_done, wait, clip_end, repeat, repeat_tick, repeat_same
+        LOCAL draw_frame, bit_loop, burst_1, burst_2, changed, block_done
+        LOCAL no_frame_wrap, frame_wrap_done, units, bitmap_1, bitmap_2
+        LOCAL control_1, control_2, control_3, control_4, data_1, data_2
+        LOCAL code_end, patches, output_sample
+code:
+reloc   equ playback_start + playback_start_length - code
+
+; --- the frame cycle ---------------------------------------------------------
+; Fixed part: 2486 T-states and 5 samples, plus 1018 per refill step, 509
+; per extra wait pass and the drawing (502 per unchanged block, 1011 or 991
+; per changed one, 69 per bitmap byte). A sound_base wrap adds 34 (16K) or
+; 24 (8K types), a frame pointer wrap 20.
+frame_cycle equ $ + reloc
+        ei                              ;   5
+        ld a,(sound_window_bank)        ;  14
+        ld (SOUND_BANK_1),a             ;  14
+        inc a                           ;   5
+        ld (SOUND_BANK_2),a             ;  14  sound window mapped
+        call output_sample              ; 187  500 since the last sample
+
+; RefillBuffer: the other half gets the bytes from the next one to play on.
+        ld hl,buffer_select             ;  11
+        ld a,(hl)                       ;   8
+        xor 1                           ;   8
+        ld (hl),a                       ;   8
+        add a,a                         ;   5
+        add a,a                         ;   5
+        add a,a                         ;   5
+        add a,SOUND_HALF_0_HIGH         ;   8  high byte of the new half
+        ld h,a                          ;   5
+        ld l,e                          ;   5
+        push hl                         ;  12  kept for the read pointer
+        exx                             ;   5
+        ld d,a                          ;   5
+        ld e,0                          ;   8  DE' = start of the new half
+        exx                             ;   5
+        xor 8                           ;   8  high byte of the old half
+        ld c,a                          ;   5
+        ld a,d                          ;   5
+        sub c                           ;   5
+        ld b,a                          ;   5
+        ld c,e                          ;   5  BC = bytes of the old half played
+        add iy,bc                       ;  17  ROM address of the next byte to play
+        push iy                         ;  16
+        exx                             ;   5
+        pop hl                          ;  11  HL' = copy source
+        ldi                             ;  18
+        ldi                             ;  18
+        ldi                             ;  18
+        ldi                             ;  18
+        exx                             ;   5
+units   equ $ + reloc + 1
+        ld l,0                          ;   8  buffer_units (patched)
+        ld b,4                          ;   8
+        djnz $                          ;  51  (delay)  -> 498
+refill_step equ $ + reloc
+        OUTPUT_SAMPLE                   ; 158
+        exx                             ;   5
+        REPT 18
+        ldi                             ; 324  (18 × 18)
+        ENDM
+        exx                             ;   5
+        nop                             ;   5
+        nop                             ;   5
+        nop                             ;   5  -> 507
+        OUTPUT_SAMPLE                   ; 158
+        exx                             ;   5
+        REPT 16
+        ldi                             ; 288  (16 × 18)
+        ENDM
+        exx                             ;   5
+        ld b,2                          ;   8
+        djnz $                          ;  23
+        ld c,0                          ;   8  (delay)
+        dec l                           ;   5
+        jp nz,refill_step               ;  11  -> 511; 1018 per step
+        call output_sample              ; 187  529
+        pop hl                          ;  11
+        ld a,e                          ;   5
+        sub l                           ;   5  samples played since the copy began
+        ld e,a                          ;   5
+        ld d,h                          ;   5  read pointer: as far into the new half
+        push iy                         ;  16
+        pop hl                          ;  11
+        IF ROMTYPE = 0
+        bit 7,h                         ;  10  sound_base at 0x8000 or above?
+        ELSE
+        bit 5,h                         ;  10  sound_base at 0x6000 or above?
+        ENDIF
+        jr z,no_sound_wrap - reloc      ;  13 / 8
+        IF ROMTYPE = 0
+        ld bc,0xC000                    ;  11  -0x4000
+        ELSE
+        ld bc,0xE000                    ;  11  -0x2000
+        ENDIF
+        add iy,bc                       ;  17
+        ld hl,sound_window_bank         ;  11
+        inc (hl)                        ;  12
+        jr sound_wrap_done - reloc      ;  13  wrap: 72 T-states
+no_sound_wrap equ $ + reloc
+        ld b,1                          ;   8
+        djnz $                          ;   9
+        IF ROMTYPE = 0
+        ld b,0                          ;   8  (delay) no wrap: 38, 34 less
+        ELSE
+        jr $+2                          ;  13
+        nop                             ;   5  (delay) no wrap: 48, 24 less
+        ENDIF
+sound_wrap_done equ $ + reloc
+        ld b,14                         ;   8
+        djnz $                          ; 191  (delay)
+
+; Wait until the frame on screen has had its ticks: (T - S) mod 256 >= L.
+wait    equ $ + reloc
+        call output_sample              ; 187  492 (16K) without a wrap
+        ld hl,(frames_left)             ;  17
+        ld a,h                          ;   5
+        or l                            ;   5
+        jp z,clip_end                   ;  11
+        ld hl,tick_count                ;  11
+        ld a,(hl)                       ;   8  T
+        inc hl                          ;   7
+        sub (hl)                        ;   8  T - S
+        inc hl                          ;   7
+        cp (hl)                         ;   8  against L
+        jp nc,draw_frame                ;  11  285 to here
+        ld b,15                         ;   8
+        djnz $                          ; 205  (delay)
+        jp wait                         ;  11  -> 509 per extra pass
+
+; DrawFrame: the next frame record into VRAM, with interrupts off but for
+; one instruction after each bitmap byte.
+draw_frame equ $ + reloc
+        ld hl,(frames_left)             ;  17
+        dec hl                          ;   7
+        ld (frames_left),hl             ;  17
+        ld b,12                         ;   8
+        djnz $                          ; 163  (delay)
+        call output_sample              ; 187  497
+        ld a,(frame_bank)               ;  14
+        MAP_FRAME_WINDOW                ;  92
+        ld hl,(frame_pointer)           ;  17
+bitmap_1 equ $ + reloc + 1
+        ld bc,0                         ;  11  bitmap_bytes (patched)
+        push hl                         ;  12
+        add hl,bc                       ;  12  HL = block data
+        ld b,3                          ;   8
+        djnz $                          ;  37  (delay)
+        exx                             ;   5
+        pop hl                          ;  11  HL' = bitmap
+        ld de,block_address_table       ;  11
+bitmap_2 equ $ + reloc + 1
+        ld bc,0x0800                    ;  11  8 bits; bitmap_bytes (patched)
+        ex af,af'                       ;   5
+        ld a,(hl)                       ;   8
+        ex af,af'                       ;   5
+        di                              ;   5  264 from the sample, then a block
+
+bit_loop equ $ + reloc
+        ex af,af'                       ;   5
+        add a,a                         ;   5  the block's change bit
+        jp c,changed                    ;  11
+; an unchanged block: 502 T-states
+        ex af,af'                       ;   5
+        inc de                          ;   7
+        inc de                          ;   7
+        exx                             ;   5
+        jr $+2                          ;  13  (delay)
+        call output_sample              ; 187  76 into the block, as a changed one
+        ld b,16                         ;   8
+        djnz $                          ; 219
+        jp $ + reloc + 3                ;  11  (delay)
+        exx                             ;   5
+block_done equ $ + reloc
+        djnz bit_loop - reloc           ;  14 / 9
+; the end of a bitmap byte: 69 T-states on top of its eight blocks
+        ei                              ;   5
+        inc hl                          ;   7  a pending tick is taken here
+        di                              ;   5
+        ex af,af'                       ;   5
+        ld a,(hl)                       ;   8  next bitmap byte
+        ex af,af'                       ;   5
+        ld b,8                          ;   8
+        nop                             ;   5
+        nop                             ;   5
+        nop                             ;   5  (delay)
+        dec c                           ;   5
+        jp nz,bit_loop                  ;  11
+        exx                             ;   5
+        nop                             ;   5
+        nop                             ;   5
+        nop                             ;   5
+        IF ROMTYPE = 0
+        nop                             ;   5
+        nop                             ;   5  (delay; the 8K types' sound wrap is 10 shorter)
+        ENDIF
+        call output_sample              ; 187  543 after an unchanged block (16K)
+        ld c,(hl)                       ;   8  duration
+        inc hl                          ;   7
+        ld a,h                          ;   5
+        cp 0x80                         ;   8
+        jr c,no_frame_wrap - reloc      ;  13 / 8
+        sub 0x40                        ;   8
+        ld h,a                          ;   5
+        ld a,(frame_bank)               ;  14
+        inc a                           ;   5
+        ld (frame_bank),a               ;  14
+        jr frame_wrap_done - reloc      ;  13  wrap: 67
+no_frame_wrap equ $ + reloc
+        jr $+2                          ;  13
+        jr $+2                          ;  13
+        ld b,0                          ;   8  (delay) no wrap: 47, 20 less
+frame_wrap_done equ $ + reloc
+        ld (frame_pointer),hl           ;  17
+        ld hl,frame_start_tick          ;  11
+        ld a,(hl)                       ;   8  S
+        inc hl                          ;   7
+        add a,(hl)                      ;   8  S + L: when this frame became due
+        ld (hl),c                       ;   8  L := its duration
+        dec hl                          ;   7
+        ld (hl),a                       ;   8
+        ld b,7                          ;   8
+        djnz $                          ;  93  (delay)
+        jp frame_cycle                  ;  11  (+ 52 + 18 there: 500)
+
+output_sample equ $ + reloc
+        OUTPUT_SAMPLE                   ; 158  after the call's 18
+        ret                             ;  11
+
+; a changed block: 1011 T-states (991 unpadded), 21 of them in bit_loop
+changed equ $ + reloc
+        ex af,af'                       ;   5
+        ld a,(de)                       ;   8
+control_1 equ $ + reloc + 1
+        out (0),a                       ;  12
+        inc e                           ;   5  entries never straddle a page
+        ld a,(de)                       ;   8
+control_2 equ $ + reloc + 1
+        out (0),a                       ;  12  VRAM address of its patterns
+        exx                             ;   5
+        OUTPUT_SAMPLE                   ; 158  76 into the block
+        IF padded
+        nop                             ;   5
+        nop                             ;   5
+        ENDIF
+data_1  equ $ + reloc + 1
+        ld bc,0x0800                    ;  11  8 bytes to the data port (patched)
+burst_1 equ $ + reloc
+        outi                            ;  18
+        jp nz,burst_1                   ;  11  232 for the burst
+        exx                             ;   5
+        dec e                           ;   5
+        ld a,(de)                       ;   8
+control_3 equ $ + reloc + 1
+        out (0),a                       ;  12
+        inc e                           ;   5
+        ld a,(de)                       ;   8
+        add a,0x20                      ;   8
+control_4 equ $ + reloc + 1
+        out (0),a                       ;  12  VRAM address of its colours
+        inc de                          ;   7
+        exx                             ;   5
+        ld b,0                          ;   8  (delay)
+        OUTPUT_SAMPLE                   ; 158  494 after the first (484 unpadded)
+        IF padded
+        nop                             ;   5
+        nop                             ;   5
+        ENDIF
+data_2  equ $ + reloc + 1
+        ld bc,0x0800                    ;  11  (patched)
+burst_2 equ $ + reloc
+        outi                            ;  18
+        jp nz,burst_2                   ;  11  232
+        exx                             ;   5
+        jp block_done                   ;  11  (+ 14 there)
+
+; The end of the clip: the last picture stays, the sound stops; with a
+; repeat pause, the clip starts again after that many ticks.
+clip_end equ $ + reloc
+        ld a,(repeat_ticks)
+        or a
+        jr nz,repeat - reloc
+        jr $
+repeat  equ $ + reloc
+        ld b,a
+        ld hl,tick_count
+repeat_tick equ $ + reloc
+        ld a,(hl)
+repeat_same equ $ + reloc
+        cp (hl)
+        jr z,repeat_same - reloc
+        djnz repeat_tick - reloc
+        di
+        jp clear_colour_table
+code_end:
+
+; The operands start-up writes: VDP control port (4), VDP data port (2),
+; buffer_units (1), bitmap_bytes (2).
+patches:
+        dw control_1, control_2, control_3, control_4
+        dw data_1, data_2
+        dw units
+        dw bitmap_1, bitmap_2
+
+        IF padded
+padded_code             equ code
+padded_length           equ code_end - code
+padded_patches          equ patches
+padded_frame_cycle      equ frame_cycle
+padded_wait             equ wait
+padded_draw_frame       equ draw_frame
+padded_bit_loop         equ bit_loop
+padded_clip_end         equ clip_end
+        ELSE
+unpadded_code           equ code
+unpadded_length         equ code_end - code
+unpadded_patches        equ patches
+unpadded_frame_cycle    equ frame_cycle
+unpadded_wait           equ wait
+unpadded_draw_frame     equ draw_frame
+unpadded_bit_loop       equ bit_loop
+unpadded_clip_end       equ clip_end
+        ENDIF
+        ENDM

@@ -1,0 +1,64 @@
+; Where the engine keeps things in page 3 RAM while it plays, and the MSX
+; system addresses it uses during start-up.
+
+; --- the MSX system ---------------------------------------------------------
+ENASLT          equ 0x0024
+CHGMOD          equ 0x005F
+CHGCLR          equ 0x0062
+VDP_READ_BASE   equ 0x0006          ; byte: VDP data port for reads; status/control is one above
+VDP_WRITE_BASE  equ 0x0007          ; byte: VDP data port for writes; control +1, palette +2
+MSX_VERSION     equ 0x002D          ; 0 MSX1, 1 MSX2, 2 MSX2+, 3 turbo R
+FORCLR          equ 0xF3E9
+BAKCLR          equ 0xF3EA
+BDRCLR          equ 0xF3EB
+EXPTBL          equ 0xFCC1
+SLTTBL          equ 0xFCC5
+H_KEYI          equ 0xFD9A
+PRIMARY_SLOTS   equ 0xA8
+SECONDARY_SLOTS equ 0xFFFF
+PSG_SELECT      equ 0xA0
+PSG_WRITE       equ 0xA1
+
+; --- the cartridge as it is mapped at entry (bank 0 at 0x4000) --------------
+header_bytes    equ 0x4004          ; the twelve parameter bytes of the header
+volume_rom      equ 0x4010          ; three 256-byte planes of volumes
+palette_flag    equ 0x4310          ; non-zero: send the palette on an MSX2
+palette_rom     equ 0x4312          ; colours 1-15, two bytes each
+
+; --- RAM ---------------------------------------------------------------------
+clear_colour_table equ 0xE000       ; 22 bytes, falls into playback_start
+playback_start  equ 0xE016          ; the chosen playback code
+sound_half_0    equ 0xE300          ; the two 2 KB halves of the sound buffer
+sound_half_1    equ 0xEB00
+SOUND_HALF_0_HIGH equ 0xE3
+stack_top       equ 0xF380
+block_address_table equ 0xF400     ; VRAM address of every picture block
+volume_a        equ 0xFA00          ; channel A volume of each sound byte value
+volume_b        equ 0xFB00
+volume_c        equ 0xFC00
+VOLUME_A_HIGH   equ 0xFA
+tick_hook       equ H_KEYI          ; 23 bytes, up to 0xFDB0
+
+; playback variables
+tick_count      equ 0xF302          ; +1 at every VDP interrupt
+frame_start_tick equ 0xF303         ; tick at which the frame on screen became due
+current_duration equ 0xF304         ; ticks the frame on screen stays due
+frame_bank      equ 0xF305          ; 16 KB bank of the next frame record
+frames_left     equ 0xF306          ; frame records not yet drawn
+frame_pointer   equ 0xF308          ; the next frame record, 0x4000-0x7FFF
+sound_window_bank equ 0xF30A        ; bank mapped at 0x4000 while sound is read
+header_copy     equ 0xF30B          ; the header's parameter bytes:
+sound_bank      equ 0xF30B
+sound_address   equ 0xF30C
+frame_count     equ 0xF30E
+first_row_address equ 0xF310
+rows            equ 0xF311
+first_column_address equ 0xF312
+columns         equ 0xF313
+buffer_units    equ 0xF314
+bitmap_bytes    equ 0xF315
+repeat_ticks    equ 0xF316
+buffer_select   equ 0xF317          ; sound buffer half now being played
+
+; calibration: a count below this means every VDP access costs a wait state
+PADDING_THRESHOLD equ 1725
