@@ -11,7 +11,10 @@ inline void put(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes)
     for (int b = 0; b < bytes; ++b) out.push_back(static_cast<std::uint8_t>(value >> (8 * b)));
 }
 
-inline void put_id(std::vector<std::uint8_t>& out, const char* id) { out.insert(out.end(), id, id + 4); }
+inline void put_id(std::vector<std::uint8_t>& out, const char* id)
+{
+    for (int k = 0; k < 4; ++k) out.push_back(static_cast<std::uint8_t>(id[k]));
+}
 
 // A chunk with any id and body (no pad byte added).
 inline void put_chunk(std::vector<std::uint8_t>& out, const char* id, const std::vector<std::uint8_t>& body)
