@@ -1,6 +1,8 @@
 #pragma once
 // The builder dialog's controls, ids and places (dialog units), in reading
-// order from the top.
+// order from the top. "８Ｋ kon" starts three units further left than its
+// neighbours' spacing would put it: with the Japanese face its text needs
+// that room to stay inside the "ROM TYPE" frame.
 #include <array>
 
 #include "dialog_controls.h"
@@ -62,7 +64,7 @@ inline constexpr std::array<ControlSpec, 40> builder_controls{{
     {ControlKind::group_box, -1, "ROM TYPE", 20, 115, 130, 30},
     {ControlKind::radio, builder_id::type_16k, "１６Ｋ", 30, 127, 30, 10},
     {ControlKind::radio, builder_id::type_8k, "８Ｋ", 70, 127, 35, 10},
-    {ControlKind::radio, builder_id::type_8k_kon, "８Ｋ kon", 110, 127, 35, 10},
+    {ControlKind::radio, builder_id::type_8k_kon, "８Ｋ kon", 107, 127, 38, 10},
     {ControlKind::group_box, -1, "ROM容量", 20, 155, 130, 40},
     {ControlKind::radio, builder_id::mbit_1, "1Mbit", 30, 165, 35, 10},
     {ControlKind::radio, builder_id::mbit_2, "2Mbit", 70, 165, 35, 10},

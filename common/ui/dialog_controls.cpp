@@ -39,6 +39,18 @@ QWidget* make_widget(QWidget& dialog, const ControlSpec& spec)
     return nullptr;
 }
 
+// The width that shows the control's text whole. A push button needs its
+// text and a character's width of padding on either side (the style's own
+// size hint asks for a wide minimum that the dialogs do not follow).
+int text_width(const QWidget& widget)
+{
+    if (auto* button = qobject_cast<const QPushButton*>(&widget)) {
+        const QFontMetrics metrics(button->font());
+        return metrics.horizontalAdvance(button->text()) + 2 * metrics.averageCharWidth();
+    }
+    return widget.sizeHint().width();
+}
+
 }  // namespace
 
 QWidget* add_control(QWidget& dialog, const DialogUnits& units, const ControlSpec& spec)
@@ -51,7 +63,7 @@ QWidget* add_control(QWidget& dialog, const DialogUnits& units, const ControlSpe
     const bool shows_text = spec.kind == ControlKind::label || spec.kind == ControlKind::radio ||
                             spec.kind == ControlKind::check_box ||
                             spec.kind == ControlKind::push_button;
-    if (shows_text) place.setWidth(std::max(place.width(), widget->sizeHint().width()));
+    if (shows_text) place.setWidth(std::max(place.width(), text_width(*widget)));
     widget->setGeometry(place);
     return widget;
 }

@@ -30,7 +30,10 @@ void ProgressTicker::open_progress()
 {
     last_refresh_ = clock_();
     forget_window();
-    window_ = new ProgressWindow(owner_, [this] { cancel_requested_ = true; });
+    window_ = new ProgressWindow(owner_, [this] {
+        cancel_requested_ = true;
+        window_ = nullptr;
+    });
     window_->show();
     cancel_requested_ = false;
 }
@@ -57,8 +60,7 @@ void ProgressTicker::close_progress()
 void ProgressTicker::request_cancel()
 {
     cancel_requested_ = true;
-    if (window_ != nullptr) window_->dismiss();
-    window_ = nullptr;
+    forget_window();
 }
 
 void ProgressTicker::forget_window()

@@ -1,0 +1,284 @@
+// The builder dialog: defaults, what each control hands to the build, the
+// radio groups, the browse button, keys and the tab order. The build is a
+// stand-in that records the form as the build would read it.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "builder_choices.h"
+#include "builder_dialog.h"
+#include "ui_test_support.h"
+
+namespace {
+
+// The form as one build saw it.
+BuildFormValues copy_form(const BuildForm& form)
+{
+    BuildFormValues values;
+    values.picture_path = form.edit_text(BuildEdit::picture_path);
+    values.first_number = form.edit_text(BuildEdit::first_number);
+    values.last_number = form.edit_text(BuildEdit::last_number);
+    values.image_error = form.edit_text(BuildEdit::image_error);
+    values.picture_rate = form.edit_text(BuildEdit::picture_rate);
+    values.frame_ticks = form.edit_text(BuildEdit::frame_ticks);
+    values.repeat_ticks = form.edit_text(BuildEdit::repeat_ticks);
+    values.type = form.rom_type();
+    values.mbit = form.rom_mbit();
+    values.psg_buffer = form.psg_buffer_factor();
+    values.draw_time = form.draw_time_factor();
+    values.msx2 = form.checked(BuildCheck::msx2);
+    values.colour_compat = form.checked(BuildCheck::colour_compat);
+    values.fastest = form.checked(BuildCheck::fastest);
+    values.vdp_wait = form.checked(BuildCheck::vdp_wait);
+    return values;
+}
+
+class BuilderDialogTest : public testing::Test {
+protected:
+    BuilderDialogTest()
+        : dialog(prompts, [this](const BuildForm& form, MessageSink& messages) {
+              builds.push_back(copy_form(form));
+              if (message) messages.show_message(*message, MessageIcon::warning);
+              return true;
+          })
+    {
+        show_and_activate(dialog);
+    }
+
+    template <typename T>
+    T* control(int id)
+    {
+        return find_control<T>(dialog, id);
+    }
+
+    // Presses "作成" and returns what the build read.
+    BuildFormValues build()
+    {
+        const auto before = builds.size();
+        click(control<QPushButton>(builder_id::create));
+        EXPECT_EQ(builds.size(), before + 1);
+        return builds.back();
+    }
+
+    FakePrompts prompts;
+    std::vector<BuildFormValues> builds;
+    std::optional<std::string> message;
+    BuilderDialog dialog;
+};
+
+TEST_F(BuilderDialogTest, StartsWithTheDefaultsAndHandsThemToTheBuild)
+{
+    const BuildFormValues read = build();
+    const BuildFormValues defaults;
+    for (const auto& edit : edit_choices)
+        EXPECT_EQ(read.edit_text(edit.value), defaults.edit_text(edit.value)) << edit.id;
+    EXPECT_EQ(read.type, RomType::k16);
+    EXPECT_EQ(read.mbit, 8);
+    EXPECT_EQ(read.psg_buffer, 1.0);
+    EXPECT_EQ(read.draw_time, 1.0);
+    EXPECT_FALSE(read.msx2);
+    EXPECT_FALSE(read.colour_compat);
+    EXPECT_FALSE(read.fastest);
+    EXPECT_TRUE(read.vdp_wait);
+    EXPECT_EQ(control<QLineEdit>(builder_id::picture_path)->text(), QString());
+    EXPECT_EQ(control<QLineEdit>(builder_id::image_error)->text(), QStringLiteral("0.05"));
+    EXPECT_EQ(control<QLineEdit>(builder_id::repeat_ticks)->text(), QStringLiteral("240"));
+}
+
+TEST_F(BuilderDialogTest, EachEditBoxReachesItsOwnField)
+{
+    // Distinct texts, so that two swapped boxes show.
+    const std::pair<int, QString> typed[] = {
+        {builder_id::picture_path, QStringLiteral("動画/clip0000.S02  ")},
+        {builder_id::first_number, QStringLiteral("11")},
+        {builder_id::last_number, QStringLiteral("22")},
+        {builder_id::image_error, QStringLiteral("0.5")},
+        {builder_id::picture_rate, QStringLiteral("24")},
+        {builder_id::frame_ticks, QStringLiteral("3")},
+        {builder_id::repeat_ticks, QStringLiteral("x7")},
+    };
+    for (const auto& [id, text] : typed) {
+        auto* edit = control<QLineEdit>(id);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        type_text(edit, text);
+    }
+    const BuildFormValues read = build();
+    for (const auto& [id, text] : typed) {
+        for (const auto& edit : edit_choices) {
+            // The text as typed, trailing blanks included: the build trims.
+            if (edit.id == id) {
+                EXPECT_EQ(read.edit_text(edit.value), text.toStdString()) << id;
+            }
+        }
+    }
+}
+
+TEST_F(BuilderDialogTest, EachRadioButtonSetsItsValueAndLeavesTheOtherGroupsAlone)
+{
+    for (const auto& choice : rom_type_choices) {
+        click(control<QRadioButton>(choice.id));
+        const BuildFormValues read = build();
+        EXPECT_EQ(read.type, choice.value) << choice.id;
+        EXPECT_EQ(read.mbit, 8);
+    }
+    for (const auto& choice : rom_mbit_choices) {
+        click(control<QRadioButton>(choice.id));
+        const BuildFormValues read = build();
+        EXPECT_EQ(read.mbit, choice.value) << choice.id;
+        EXPECT_EQ(read.type, RomType::k8_kon);
+        EXPECT_EQ(read.psg_buffer, 1.0);
+    }
+    for (const auto& choice : psg_buffer_choices) {
+        click(control<QRadioButton>(choice.id));
+        const BuildFormValues read = build();
+        EXPECT_EQ(read.psg_buffer, choice.value) << choice.id;
+        EXPECT_EQ(read.draw_time, 1.0);
+    }
+    for (const auto& choice : draw_time_choices) {
+        click(control<QRadioButton>(choice.id));
+        const BuildFormValues read = build();
+        EXPECT_EQ(read.draw_time, choice.value) << choice.id;
+        EXPECT_EQ(read.psg_buffer, 1.5);
+        EXPECT_EQ(read.mbit, 32);
+    }
+}
+
+TEST_F(BuilderDialogTest, EachRadioGroupKeepsExactlyOneButtonOn)
+{
+    const QButtonGroup* groups[] = {&dialog.rom_type_group(), &dialog.rom_mbit_group(),
+                                    &dialog.psg_buffer_group(), &dialog.draw_time_group()};
+    for (const QButtonGroup* group : groups) {
+        for (QAbstractButton* button : group->buttons()) {
+            click(button);
+            click(button);  // a second click does not turn it off
+            for (const QButtonGroup* other : groups) {
+                int on = 0;
+                for (QAbstractButton* b : other->buttons()) on += b->isChecked() ? 1 : 0;
+                EXPECT_EQ(on, 1);
+            }
+            EXPECT_TRUE(button->isChecked());
+        }
+    }
+}
+
+TEST_F(BuilderDialogTest, CheckBoxesToggleAndVdpWaitStaysOnAndDisabled)
+{
+    auto* vdp_wait = control<QCheckBox>(builder_id::vdp_wait);
+    EXPECT_FALSE(vdp_wait->isEnabled());
+    click(vdp_wait);
+    click(control<QCheckBox>(builder_id::msx2));
+    click(control<QCheckBox>(builder_id::fastest));
+    BuildFormValues read = build();
+    EXPECT_TRUE(read.vdp_wait);
+    EXPECT_TRUE(read.msx2);
+    EXPECT_TRUE(read.fastest);
+    EXPECT_FALSE(read.colour_compat);
+
+    click(control<QCheckBox>(builder_id::colour_compat));
+    click(control<QCheckBox>(builder_id::msx2));
+    read = build();
+    EXPECT_TRUE(read.colour_compat);
+    EXPECT_FALSE(read.msx2);
+    EXPECT_TRUE(read.vdp_wait);
+    // "MSX2" changes no other control.
+    EXPECT_EQ(dialog.rom_type_group().checkedId(), builder_id::type_16k);
+}
+
+TEST_F(BuilderDialogTest, BrowseFillsThePathAndCancelKeepsIt)
+{
+    auto* path = control<QLineEdit>(builder_id::picture_path);
+    path->setText(QStringLiteral("typed.s02"));
+    prompts.file_answer = std::nullopt;
+    click(control<QPushButton>(builder_id::browse));
+    EXPECT_EQ(path->text(), QStringLiteral("typed.s02"));
+
+    prompts.file_answer = QStringLiteral("/home/user/動画/clip0000.s02");
+    click(control<QPushButton>(builder_id::browse));
+    EXPECT_EQ(path->text(), QStringLiteral("/home/user/動画/clip0000.s02"));
+
+    ASSERT_EQ(prompts.filters.size(), 2u);
+    EXPECT_EQ(prompts.filters[0].description, QStringLiteral("S02 File  （ *.s02 ）"));
+    EXPECT_EQ(prompts.filters[0].pattern, QStringLiteral("*.s02"));
+    EXPECT_EQ(prompts.filters[0].default_suffix, QStringLiteral("s02"));
+    EXPECT_EQ(prompts.file_owners[0], &dialog);
+    EXPECT_TRUE(builds.empty());
+}
+
+TEST_F(BuilderDialogTest, BuildMessagesGoToAMessageBoxCaptionedReelcart)
+{
+    message = "開始番号が範囲外です";
+    build();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].owner, &dialog);
+    EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("reelcart"));
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("開始番号が範囲外です"));
+    EXPECT_EQ(prompts.messages[0].icon, MessageIcon::warning);
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST_F(BuilderDialogTest, TabVisitsTheBoxesThenTheButtonsThenTheCheckBoxes)
+{
+    namespace id = builder_id;
+    const int expected[] = {id::first_number, id::last_number, id::picture_rate,
+                            id::frame_ticks,  id::repeat_ticks, id::browse,
+                            id::create,       id::exit,         id::image_error,
+                            id::msx2,         id::fastest,      id::colour_compat,
+                            id::picture_path};
+    control<QLineEdit>(id::picture_path)->setFocus();
+    for (int next : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), control_name(next));
+    }
+}
+
+TEST_F(BuilderDialogTest, EnterOnAButtonPressesItAndElsewhereClosesTheDialog)
+{
+    auto* create = control<QPushButton>(builder_id::create);
+    create->setFocus();
+    QTest::keyClick(create, Qt::Key_Return);
+    EXPECT_EQ(builds.size(), 1u);
+    EXPECT_TRUE(dialog.isVisible());
+
+    auto* first = control<QLineEdit>(builder_id::first_number);
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Return);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(builds.size(), 1u);
+}
+
+TEST_F(BuilderDialogTest, EscapeAndExitCloseTheDialog)
+{
+    QTest::keyClick(control<QLineEdit>(builder_id::picture_path), Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+
+    show_and_activate(dialog);
+    click(control<QPushButton>(builder_id::exit));
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(builds.empty());
+}
+
+TEST_F(BuilderDialogTest, WindowHasItsCaptionIconAndAFixedFrame)
+{
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("reelcart"));
+    EXPECT_FALSE(dialog.windowIcon().isNull());
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        EXPECT_FALSE(button->isDefault()) << button->text().toStdString();
+        EXPECT_FALSE(button->autoDefault()) << button->text().toStdString();
+    }
+}
+
+}  // namespace

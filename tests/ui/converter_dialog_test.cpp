@@ -1,0 +1,255 @@
+// The converter dialog and its progress window, with a stand-in conversion
+// that advances a test clock by 30 ms per sample. The stand-in keeps the
+// contract of the real one (busy flag, one message, cancel exit), so these
+// tests show what the dialog does at each progress tick.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "converter_dialog.h"
+#include "dialog_controls.h"
+#include "progress_text.h"
+#include "ui_test_support.h"
+
+namespace {
+
+struct FakeConversion {
+    std::int64_t clock = 0;
+    bool busy = false;
+    int samples = 20;
+    int calls = 0;
+    ProgressTicker* ticker = nullptr;
+    // Actions posted to the event queue after a given sample; they run
+    // whenever the dialog next handles events.
+    std::map<int, std::function<void()>> post_after;
+    // After each sample: the progress window's text ("" when none is open).
+    std::vector<QString> texts;
+    int current_sample = 0;
+    int last_sample = 0;
+
+    bool run(std::string_view path, ProgressSink& progress, MessageSink& messages)
+    {
+        ++calls;
+        if (busy) return false;
+        if (!path.ends_with(".wav")) {
+            messages.show_message("ＷＡＶＥファイルを指定して下さい", MessageIcon::warning);
+            return false;
+        }
+        progress.open_progress();
+        busy = true;
+        texts.clear();
+        for (current_sample = 1; current_sample <= samples; ++current_sample) {
+            clock += 30;
+            if (const auto action = post_after.find(current_sample); action != post_after.end())
+                QTimer::singleShot(0, action->second);
+            const ProgressAnswer answer = progress.progress_tick(current_sample * 100.0 / samples);
+            texts.push_back(ticker->window() != nullptr ? ticker->window()->text() : QString());
+            if (answer == ProgressAnswer::cancel) {
+                last_sample = current_sample;
+                messages.show_message("中止しました", MessageIcon::none);
+                busy = false;
+                return false;
+            }
+        }
+        last_sample = samples;
+        progress.close_progress();
+        messages.show_message("終了しました", MessageIcon::none);
+        busy = false;
+        return true;
+    }
+};
+
+class ConverterDialogTest : public testing::Test {
+public:
+    ConverterDialogTest()
+        : dialog(prompts,
+                 ConversionCommands{[this] { return fake.busy; },
+                                    [this](std::string_view path, ProgressSink& progress,
+                                           MessageSink& messages) {
+                                        return fake.run(path, progress, messages);
+                                    }},
+                 [this] { return fake.clock; })
+    {
+        fake.ticker = &dialog.progress();
+        show_and_activate(dialog);
+        path()->setText(QStringLiteral("/tmp/song.wav"));
+    }
+
+    QLineEdit* path() { return find_control<QLineEdit>(dialog, converter_id::path); }
+    QPushButton* button(int id) { return find_control<QPushButton>(dialog, id); }
+    std::vector<QString> message_texts() const
+    {
+        std::vector<QString> texts;
+        for (const auto& shown : prompts.messages) texts.push_back(shown.text);
+        return texts;
+    }
+
+    FakePrompts prompts;
+    FakeConversion fake;
+    ConverterDialog dialog;
+};
+
+TEST_F(ConverterDialogTest, ProgressWindowIsModelessAndRefreshedAtMostEvery100Ms)
+{
+    bool seen_modeless = false;
+    fake.post_after[1] = [&] {
+        ProgressWindow* window = dialog.progress().window();
+        ASSERT_NE(window, nullptr);
+        seen_modeless = window->isVisible() && !window->isModal() &&
+                        window->windowModality() == Qt::NonModal &&
+                        window->windowTitle() == QStringLiteral("Dialog") &&
+                        window->parentWidget() == &dialog;
+    };
+    click(button(converter_id::convert));
+    EXPECT_TRUE(seen_modeless);
+
+    // 30 ms per sample: a refresh when more than 100 ms have passed, i.e.
+    // at every fourth sample, showing that sample's percentage.
+    ASSERT_EQ(fake.texts.size(), 20u);
+    for (int sample = 1; sample <= 20; ++sample) {
+        const int refreshed = sample / 4 * 4;
+        const QString expected = refreshed == 0 ? QString()
+                                                : QString::fromStdString(progress_text(refreshed * 5.0));
+        EXPECT_EQ(fake.texts[sample - 1], expected) << sample;
+    }
+    EXPECT_EQ(fake.texts[3], QStringLiteral("進行度20.0000%"));
+    EXPECT_EQ(dialog.progress().window(), nullptr);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("終了しました"));
+    EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("trivox"));
+    EXPECT_EQ(prompts.messages[0].icon, MessageIcon::none);
+    EXPECT_EQ(prompts.messages[0].owner, &dialog);
+}
+
+TEST_F(ConverterDialogTest, EventsAreHandledOnlyAtRefreshTicks)
+{
+    std::vector<int> handled_at;
+    for (int sample : {1, 2, 5, 9})
+        fake.post_after[sample] = [&] { handled_at.push_back(fake.current_sample); };
+    click(button(converter_id::convert));
+    EXPECT_EQ(handled_at, (std::vector<int>{4, 4, 8, 12}));
+}
+
+TEST_F(ConverterDialogTest, EachWayOfCancellingClosesTheWindowAndStopsAtTheNextTick)
+{
+    struct Way {
+        const char* name;
+        std::function<void(ConverterDialogTest&)> act;
+        bool dialog_stays;
+    };
+    const Way ways[] = {
+        {"progress window Cancel",
+         [](ConverterDialogTest& t) {
+             click(find_control<QPushButton>(*t.dialog.progress().window(), progress_id::cancel));
+         },
+         true},
+        {"progress window close box", [](ConverterDialogTest& t) { t.dialog.progress().window()->close(); },
+         true},
+        {"終了", [](ConverterDialogTest& t) { click(t.button(converter_id::exit)); }, true},
+        {"dialog close box", [](ConverterDialogTest& t) { t.dialog.close(); }, false},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        show_and_activate(dialog);
+        prompts.messages.clear();
+        QPointer<ProgressWindow> window;
+        bool gone_at_once = false;
+        fake.post_after.clear();
+        fake.post_after[2] = [&] {
+            window = dialog.progress().window();
+            way.act(*this);
+            gone_at_once = dialog.progress().window() == nullptr && (window == nullptr || !window->isVisible());
+        };
+        click(button(converter_id::convert));
+        EXPECT_TRUE(gone_at_once);
+        // The cancel was taken at the tick of sample 4; the next tick that
+        // is more than 100 ms later answers cancel.
+        EXPECT_EQ(fake.last_sample, 8);
+        EXPECT_EQ(message_texts(), std::vector<QString>{QStringLiteral("中止しました")});
+        EXPECT_EQ(dialog.isVisible(), way.dialog_stays);
+        EXPECT_FALSE(fake.busy);
+
+        // Afterwards the dialog works as before: a new conversion runs through.
+        show_and_activate(dialog);
+        prompts.messages.clear();
+        fake.post_after.clear();
+        click(button(converter_id::convert));
+        EXPECT_EQ(fake.last_sample, 20);
+        EXPECT_EQ(message_texts(), std::vector<QString>{QStringLiteral("終了しました")});
+    }
+}
+
+TEST_F(ConverterDialogTest, ConvertDuringAConversionIsANoOp)
+{
+    fake.post_after[2] = [&] { click(button(converter_id::convert)); };
+    click(button(converter_id::convert));
+    EXPECT_EQ(fake.calls, 2);
+    EXPECT_EQ(fake.last_sample, 20);
+    EXPECT_EQ(message_texts(), std::vector<QString>{QStringLiteral("終了しました")});
+}
+
+TEST_F(ConverterDialogTest, ExitWhileIdleClosesTheDialog)
+{
+    click(button(converter_id::exit));
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(fake.calls, 0);
+}
+
+TEST_F(ConverterDialogTest, EnterAndEscapeAreSwallowed)
+{
+    const std::pair<QWidget*, Qt::Key> presses[] = {
+        {path(), Qt::Key_Return},
+        {path(), Qt::Key_Enter},
+        {path(), Qt::Key_Escape},
+        {button(converter_id::convert), Qt::Key_Return},
+        {button(converter_id::exit), Qt::Key_Return},
+        {button(converter_id::exit), Qt::Key_Escape},
+    };
+    for (const auto& [widget, key] : presses) {
+        widget->setFocus();
+        QTest::keyClick(widget, key);
+        EXPECT_TRUE(dialog.isVisible()) << widget->objectName().toStdString() << " " << key;
+    }
+    EXPECT_EQ(fake.calls, 0);
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(ConverterDialogTest, BrowseFillsThePathAndCancelKeepsIt)
+{
+    prompts.file_answer = std::nullopt;
+    click(button(converter_id::browse));
+    EXPECT_EQ(path()->text(), QStringLiteral("/tmp/song.wav"));
+
+    prompts.file_answer = QStringLiteral("/home/user/音/track.WAV");
+    click(button(converter_id::browse));
+    EXPECT_EQ(path()->text(), QStringLiteral("/home/user/音/track.WAV"));
+
+    ASSERT_EQ(prompts.filters.size(), 2u);
+    EXPECT_EQ(prompts.filters[0].description, QStringLiteral("WAVE File  （ *.wav ）"));
+    EXPECT_EQ(prompts.filters[0].pattern, QStringLiteral("*.wav"));
+    EXPECT_EQ(prompts.filters[0].default_suffix, QStringLiteral("wav"));
+    EXPECT_EQ(prompts.file_owners[0], &dialog);
+}
+
+TEST_F(ConverterDialogTest, ConvertPassesThePathTextAndShowsItsWarning)
+{
+    path()->setText(QStringLiteral("song.mp3"));
+    click(button(converter_id::convert));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("ＷＡＶＥファイルを指定して下さい"));
+    EXPECT_EQ(prompts.messages[0].icon, MessageIcon::warning);
+    EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("trivox"));
+    EXPECT_EQ(dialog.progress().window(), nullptr);
+}
+
+TEST_F(ConverterDialogTest, WindowHasItsCaptionIconAndAFixedFrame)
+{
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("trivox"));
+    EXPECT_FALSE(dialog.windowIcon().isNull());
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
+}  // namespace

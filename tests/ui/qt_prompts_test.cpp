@@ -1,0 +1,114 @@
+// The real message box and file-open dialog. A watchdog answers each modal
+// window as a user would; should anything else stay open, it closes it, so
+// a test run never waits for a person.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "qt_prompts.h"
+
+namespace {
+
+// Looks at the active modal window every 20 ms and passes it to `answer`.
+// After 250 looks without an answer it rejects whatever is open.
+class ModalWatchdog {
+public:
+    explicit ModalWatchdog(std::function<void(QWidget*)> answer) : answer_(std::move(answer))
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
+        timer_.start(20);
+    }
+    bool gave_up() const { return gave_up_; }
+
+private:
+    void look()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr) return;
+        if (++looks_ > 250) {
+            gave_up_ = true;
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+            else modal->close();
+            return;
+        }
+        if (answer_) {
+            auto answer = std::move(answer_);
+            answer_ = nullptr;
+            answer(modal);
+        }
+    }
+
+    std::function<void(QWidget*)> answer_;
+    QTimer timer_;
+    int looks_ = 0;
+    bool gave_up_ = false;
+};
+
+TEST(QtPrompts, MessageBoxHasTheCaptionTheIconAndOneOkButton)
+{
+    const std::pair<MessageIcon, QMessageBox::Icon> icons[] = {
+        {MessageIcon::warning, QMessageBox::Warning},
+        {MessageIcon::none, QMessageBox::NoIcon},
+    };
+    QWidget owner;
+    owner.show();
+    for (const auto& [icon, expected] : icons) {
+        bool answered = false;
+        ModalWatchdog watchdog([&, expected = expected](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->windowTitle(), QStringLiteral("trivox"));
+            EXPECT_EQ(box->text(), QStringLiteral("ＷＡＶＥファイルを指定して下さい"));
+            EXPECT_EQ(box->icon(), expected);
+            EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+            EXPECT_EQ(box->parentWidget(), &owner);
+            answered = true;
+            box->button(QMessageBox::Ok)->click();
+        });
+        QtPrompts().show_message(&owner, QStringLiteral("trivox"),
+                                 QStringLiteral("ＷＡＶＥファイルを指定して下さい"), icon);
+        EXPECT_TRUE(answered);
+        EXPECT_FALSE(watchdog.gave_up());
+    }
+}
+
+TEST(QtPrompts, FileDialogOffersOneFilterAddsTheDefaultExtensionAndCanBeCancelled)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const char* name : {"clip0000.s02", "notes.txt"}) {
+        QFile file(folder.filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const OpenFileFilter filter{QStringLiteral("S02 File  （ *.s02 ）"), QStringLiteral("*.s02"),
+                                QStringLiteral("s02")};
+
+    // A name typed without its extension gets the default one.
+    ModalWatchdog choose([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        // Qt folds the blanks of the description.
+        EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("S02 File （ *.s02 ） (*.s02)")});
+        EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("s02"));
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+        dialog->setDirectory(folder.path());
+        dialog->selectFile(QStringLiteral("clip0000"));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    const auto chosen = QtPrompts().open_file(nullptr, filter);
+    EXPECT_FALSE(choose.gave_up());
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(*chosen, QDir(folder.path()).absoluteFilePath(QStringLiteral("clip0000.s02")));
+
+    ModalWatchdog cancel([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    EXPECT_FALSE(QtPrompts().open_file(nullptr, filter).has_value());
+    EXPECT_FALSE(cancel.gave_up());
+}
+
+}  // namespace
