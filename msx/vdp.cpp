@@ -25,6 +25,7 @@ void Vdp::reset()
     palette_latch_ = 0;
     palette_latch_pending_ = false;
     frame_count_ = 0;
+    data_writes_ = 0;
     any_access_ = false;
     last_access_ = 0;
     clear_too_fast_log();
@@ -61,6 +62,7 @@ std::uint8_t Vdp::read_data(std::uint64_t clock, std::uint16_t pc)
 void Vdp::write_data(std::uint8_t value, std::uint64_t clock, std::uint16_t pc)
 {
     access_vram(clock, pc);
+    ++data_writes_;
     latch_pending_ = false;
     vram_[address_] = value;
     read_ahead_ = value;

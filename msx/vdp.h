@@ -57,6 +57,8 @@ public:
 
     // Frame ends since reset (each one raises the frame flag).
     std::uint64_t frame_count() const { return frame_count_; }
+    // Bytes written through the data port since reset.
+    std::uint64_t data_writes() const { return data_writes_; }
 
     // VRAM accesses (data port reads and writes, and read-address set-ups,
     // which fetch a byte) that came less than min_access_gap T-states after
@@ -80,6 +82,7 @@ private:
     std::uint8_t palette_latch_ = 0;
     bool palette_latch_pending_ = false;
     std::uint64_t frame_count_ = 0;
+    std::uint64_t data_writes_ = 0;
     bool any_access_ = false;
     std::uint64_t last_access_ = 0;
     std::uint64_t too_fast_count_ = 0;
