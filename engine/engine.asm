@@ -135,6 +135,7 @@ calibrate_c:                    ; third interrupt: HL is the count
         exx
         inc c
         in a,(c)                ; interrupts stay off from here on
+calibrated:
 
 ; The TickHook and ClearColourTable into RAM, with their ports.
         push hl

@@ -1,0 +1,111 @@
+#include "clip_cartridge.h"
+
+#include <algorithm>
+
+#include "engine_images.h"
+
+std::array<std::uint8_t, 768> distinct_volume_table()
+{
+    std::array<std::uint8_t, 768> table{};
+    for (int n = 0; n < 256; ++n) {
+        table[n] = static_cast<std::uint8_t>(n & 15);
+        table[256 + n] = static_cast<std::uint8_t>(n >> 4);
+        table[512 + n] = static_cast<std::uint8_t>((n * 7 + 3) & 15);
+    }
+    return table;
+}
+
+int sound_byte_of(std::uint8_t a, std::uint8_t b, std::uint8_t c)
+{
+    const int n = (b & 15) << 4 | (a & 15);
+    return ((n * 7 + 3) & 15) == c ? n : -1;
+}
+
+std::array<std::uint8_t, 16> block_bytes(int frame, int block)
+{
+    std::array<std::uint8_t, 16> bytes{};
+    for (int i = 0; i < 16; ++i)
+        bytes[i] = static_cast<std::uint8_t>(frame * 37 + block * 11 + i * 59 + 1);
+    return bytes;
+}
+
+std::size_t data_start(RomType type) { return type == RomType::k16 ? 2646 : 2660; }
+
+int bitmap_bytes(const Clip& clip) { return (clip.columns * clip.rows + 7) / 8; }
+
+std::uint8_t first_row_address(const Clip& clip) { return static_cast<std::uint8_t>((24 - clip.rows) / 2 + 0x40); }
+
+std::uint8_t first_column_address(const Clip& clip)
+{
+    return static_cast<std::uint8_t>(((32 - clip.columns) >> 1) * 8);
+}
+
+std::uint16_t block_vram_address(const Clip& clip, int block)
+{
+    const int row = first_row_address(clip) - 0x40 + block / clip.columns;
+    const int column = first_column_address(clip) / 8 + block % clip.columns;
+    return static_cast<std::uint16_t>(row * 256 + column * 8);
+}
+
+std::vector<std::uint8_t> frame_stream(const Clip& clip)
+{
+    std::vector<std::uint8_t> stream;
+    const int k = bitmap_bytes(clip);
+    for (std::size_t f = 0; f < clip.frames.size(); ++f) {
+        const ClipFrame& frame = clip.frames[f];
+        const std::size_t bitmap = stream.size();
+        stream.resize(stream.size() + k, 0);
+        for (int block : frame.changed)
+            stream[bitmap + block / 8] |= static_cast<std::uint8_t>(0x80 >> (block % 8));
+        for (int block : frame.changed) {
+            const auto bytes = block_bytes(static_cast<int>(f), block);
+            stream.insert(stream.end(), bytes.begin(), bytes.end());
+        }
+        stream.push_back(frame.duration);
+    }
+    return stream;
+}
+
+std::vector<std::uint8_t> build_cartridge(const Clip& clip)
+{
+    std::vector<std::uint8_t> rom(clip.rom_size, 0);
+    const std::vector<std::uint8_t> stream = frame_stream(clip);
+    const std::size_t start = data_start(clip.type);
+    const std::size_t sound_start = start + stream.size();
+    const std::size_t bank_unit = clip.type == RomType::k16 ? 16384 : 8192;
+    const std::size_t frames = clip.frames.size();
+    const std::array<std::uint8_t, 16> header{
+        0x41, 0x42, 0x30, 0x43,
+        static_cast<std::uint8_t>(sound_start / bank_unit),
+        static_cast<std::uint8_t>((sound_start % bank_unit + 0x4000) & 0xFF),
+        static_cast<std::uint8_t>((sound_start % bank_unit + 0x4000) >> 8),
+        static_cast<std::uint8_t>(frames & 0xFF), static_cast<std::uint8_t>(frames >> 8),
+        first_row_address(clip), static_cast<std::uint8_t>(clip.rows),
+        first_column_address(clip), static_cast<std::uint8_t>(clip.columns),
+        static_cast<std::uint8_t>(clip.buffer_units), static_cast<std::uint8_t>(bitmap_bytes(clip)),
+        static_cast<std::uint8_t>(clip.repeat_ticks)};
+    std::copy(header.begin(), header.end(), rom.begin());
+    const auto volumes = distinct_volume_table();
+    std::copy(volumes.begin(), volumes.end(), rom.begin() + 16);
+    if (clip.palette_on) {
+        rom[784] = 1;
+        std::copy(clip.palette.begin(), clip.palette.end(), rom.begin() + 786);
+    }
+    const auto engine = engine_image(clip.type);
+    std::copy(engine.begin(), engine.end(), rom.begin() + 816);
+    std::copy(stream.begin(), stream.end(), rom.begin() + static_cast<std::ptrdiff_t>(start));
+    const std::size_t sound = std::min(clip.sound.size(), clip.rom_size - std::min(clip.rom_size, sound_start));
+    std::copy_n(clip.sound.begin(), sound, rom.begin() + static_cast<std::ptrdiff_t>(sound_start));
+    return rom;
+}
+
+std::vector<std::uint8_t> test_sound(std::size_t n)
+{
+    std::vector<std::uint8_t> sound(n);
+    std::uint32_t state = 12345;
+    for (auto& byte : sound) {
+        state = state * 1103515245 + 12345;
+        byte = static_cast<std::uint8_t>(state >> 16);
+    }
+    return sound;
+}

@@ -1,0 +1,124 @@
+#include "engine_run.h"
+
+#include "engine_16k.h"
+#include "engine_8k.h"
+#include "engine_8k_kon.h"
+
+namespace {
+// The symbols live in one namespace per image; the same names in each.
+#define ENGINE_ADDRESSES(image, padded)                                                             \
+    EngineAddresses                                                                                 \
+    {                                                                                               \
+        static_cast<std::uint16_t>(image::symbols::calibrated),                                     \
+            static_cast<std::uint16_t>((padded) ? image::symbols::padded_frame_cycle                \
+                                                : image::symbols::unpadded_frame_cycle),            \
+            static_cast<std::uint16_t>((padded) ? image::symbols::padded_draw_frame                 \
+                                                : image::symbols::unpadded_draw_frame),             \
+            static_cast<std::uint16_t>((padded) ? image::symbols::padded_clip_end                   \
+                                                : image::symbols::unpadded_clip_end),               \
+            static_cast<std::uint16_t>(image::symbols::padded_clip_end),                            \
+            static_cast<std::uint16_t>(image::symbols::unpadded_clip_end),                          \
+            static_cast<std::uint16_t>(image::symbols::first_frame_record)                          \
+    }
+
+constexpr std::uint16_t sound_window_bank = engine_16k::symbols::sound_window_bank;
+constexpr std::uint16_t frame_bank = engine_16k::symbols::frame_bank;
+constexpr std::uint16_t frames_left = engine_16k::symbols::frames_left;
+constexpr std::uint64_t two_seconds = 2 * msx_clock_hz;
+}  // namespace
+
+EngineAddresses engine_addresses(RomType type, bool padded)
+{
+    switch (type) {
+    case RomType::k8:
+        return ENGINE_ADDRESSES(engine_8k, padded);
+    case RomType::k8_kon:
+        return ENGINE_ADDRESSES(engine_8k_kon, padded);
+    case RomType::k16:
+        break;
+    }
+    return ENGINE_ADDRESSES(engine_16k, padded);
+}
+
+MachineConfig machine_config(const Clip& clip, MsxGeneration generation, int hz, bool vdp_wait)
+{
+    MachineConfig config;
+    config.generation = generation;
+    config.hz = hz;
+    config.vdp_wait = vdp_wait;
+    config.rom_type = clip.type;
+    config.cartridge = build_cartridge(clip);
+    return config;
+}
+
+bool run_to_playback(Machine& machine, RomType type)
+{
+    if (!machine.boot())
+        return false;
+    // Both forms of the playback code start their frame cycle at one address.
+    return machine.run_until_pc(engine_addresses(type, true).frame_cycle, two_seconds);
+}
+
+bool run_to_playback_unpadded(Machine& machine, RomType type)
+{
+    if (!machine.boot() || !machine.run_until_pc(engine_addresses(type, true).calibrated, two_seconds))
+        return false;
+    CpuRegisters registers = machine.registers();
+    registers.hl = 1000;  // far below any 60 Hz count
+    machine.set_registers(registers);
+    return machine.run_until_pc(engine_addresses(type, false).frame_cycle, two_seconds);
+}
+
+bool playing_padded(const Machine& machine, RomType type)
+{
+    // Both forms end with the clip's end, which starts with LD A,(repeat_ticks).
+    const std::uint16_t at = engine_addresses(type, true).padded_clip_end;
+    return machine.read_ram(at) == 0x3A && machine.read_ram(static_cast<std::uint16_t>(at + 1)) == 0x16 &&
+           machine.read_ram(static_cast<std::uint16_t>(at + 2)) == 0xF3;
+}
+
+void stop_ticks(Machine& machine)
+{
+    Vdp& vdp = machine.vdp();
+    vdp.write_control(static_cast<std::uint8_t>(vdp.reg(1) & ~0x20), machine.clock(), 0);
+    vdp.write_control(0x81, machine.clock(), 0);
+}
+
+std::vector<Sample> played_samples(const Psg& psg)
+{
+    const std::vector<PsgWrite>& log = psg.log();
+    std::size_t i = 0;
+    while (i < log.size() && !(log[i].reg == 7 && log[i].value == 0xBF))
+        ++i;
+    i += 4;  // the set-up's volume registers 8-10
+    std::vector<Sample> samples;
+    for (; i + 2 < log.size(); i += 3) {
+        if (log[i].reg != 8 || log[i + 1].reg != 9 || log[i + 2].reg != 10)
+            break;
+        samples.push_back({log[i].clock, log[i].value, log[i + 1].value, log[i + 2].value});
+    }
+    return samples;
+}
+
+std::vector<CycleStart> run_recording_cycles(Machine& machine, RomType type, std::uint64_t tstates)
+{
+    std::vector<CycleStart> cycles;
+    const std::uint16_t at = engine_addresses(type, playing_padded(machine, type)).frame_cycle;
+    const auto record = [&](std::uint64_t clock) {
+        cycles.push_back({clock, machine.interrupts_taken(), machine.read_ram(sound_window_bank),
+                          machine.read_ram(frame_bank),
+                          static_cast<std::uint16_t>(machine.read_ram(frames_left) |
+                                                     machine.read_ram(frames_left + 1) << 8)});
+    };
+    if (machine.registers().pc == at)
+        record(machine.clock());
+    machine.watch_pc(at);
+    machine.on_pc_hit([&](const PcHit& hit) {
+        if (hit.pc == at)
+            record(hit.clock);
+    });
+    machine.run_for(tstates);
+    machine.on_pc_hit(nullptr);
+    machine.unwatch_all();
+    return cycles;
+}

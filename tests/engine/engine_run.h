@@ -1,0 +1,51 @@
+#pragma once
+// Running a clip cartridge on the MSX test machine and reading back what
+// the engine did: the samples it sent to the PSG and its frame cycles.
+#include <cstdint>
+#include <vector>
+
+#include "clip_cartridge.h"
+#include "machine.h"
+
+// Addresses in the engine of one cartridge type, from the assembler's symbols.
+struct EngineAddresses {
+    std::uint16_t calibrated;  // start-up, right after the calibration count
+    std::uint16_t frame_cycle;
+    std::uint16_t draw_frame;
+    std::uint16_t clip_end;
+    std::uint16_t padded_clip_end;
+    std::uint16_t unpadded_clip_end;
+    std::uint16_t first_frame_record;
+};
+EngineAddresses engine_addresses(RomType type, bool padded);
+
+MachineConfig machine_config(const Clip& clip, MsxGeneration generation = MsxGeneration::msx1, int hz = 60,
+                             bool vdp_wait = false);
+
+// Boots the machine and runs the engine's start-up up to the first frame
+// cycle; false when it does not get there within two seconds.
+bool run_to_playback(Machine& machine, RomType type);
+// Likewise, but makes start-up take the unpadded code whatever it measured.
+bool run_to_playback_unpadded(Machine& machine, RomType type);
+// Which playback code start-up copied into RAM.
+bool playing_padded(const Machine& machine, RomType type);
+// Switches the VDP's frame interrupt off, so that no tick disturbs a timing.
+void stop_ticks(Machine& machine);
+
+struct Sample {
+    std::uint64_t clock;  // T-state of the channel A write
+    std::uint8_t a, b, c;
+};
+// The volume triples the engine sent after its PSG set-up, oldest first.
+std::vector<Sample> played_samples(const Psg& psg);
+
+// The machine's state at the start of each frame cycle.
+struct CycleStart {
+    std::uint64_t clock;
+    std::uint64_t interrupts;
+    std::uint8_t sound_window_bank;
+    std::uint8_t frame_bank;
+    std::uint16_t frames_left;
+};
+// Runs for tstates, recording every frame cycle start.
+std::vector<CycleStart> run_recording_cycles(Machine& machine, RomType type, std::uint64_t tstates);

@@ -1,0 +1,127 @@
+// Start-up on the machines the engine meets: the palette, the turbo R's own
+// interrupt entry, the calibration's choice of playback code, and the RAM
+// the playback code finds ready.
+#include <gtest/gtest.h>
+
+#include "engine_16k.h"
+#include "engine_run.h"
+
+namespace {
+
+Clip small_clip()
+{
+    Clip clip;
+    clip.columns = 16;  // 128 x 96 pixels
+    clip.rows = 12;
+    clip.frames = {{{0, 5}, 3}};
+    clip.sound = test_sound(4000);
+    clip.palette_on = true;
+    for (int i = 0; i < 15; ++i) {
+        clip.palette[2 * i] = static_cast<std::uint8_t>((i % 8) * 16 + (7 - i % 8));  // red, blue
+        clip.palette[2 * i + 1] = static_cast<std::uint8_t>((i + 3) % 8);             // green
+    }
+    return clip;
+}
+
+struct StartCase {
+    const char* name;
+    MsxGeneration generation;
+    int hz;
+    bool vdp_wait;
+    bool palette_on;
+    bool padded;
+};
+
+class StartUp : public testing::TestWithParam<StartCase> {};
+
+TEST_P(StartUp, ChoosesItsCodeAndSetsThePalette)
+{
+    const StartCase& c = GetParam();
+    Clip clip = small_clip();
+    clip.palette_on = c.palette_on;
+    Machine machine(machine_config(clip, c.generation, c.hz, c.vdp_wait));
+    ASSERT_TRUE(run_to_playback(machine, clip.type));
+
+    EXPECT_EQ(playing_padded(machine, clip.type), c.padded);
+    EXPECT_EQ(machine.vdp().reg(7) & 0x0F, 0);  // black backdrop
+    EXPECT_EQ(machine.vdp().too_fast_count(), 0u);
+
+    const auto& palette = machine.vdp().palette();
+    EXPECT_EQ(machine.vdp().is_v9938(), c.generation != MsxGeneration::msx1);
+    if (c.generation == MsxGeneration::msx1)
+        return;  // a TMS9918 has no palette to write
+    EXPECT_EQ(palette[0].red, msx2_palette[0].red);
+    EXPECT_EQ(palette[0].green, msx2_palette[0].green);
+    EXPECT_EQ(palette[0].blue, msx2_palette[0].blue);
+    const bool written = c.palette_on && c.generation != MsxGeneration::msx1;
+    for (int i = 1; i < 16; ++i) {
+        const int red = written ? clip.palette[2 * (i - 1)] >> 4 : msx2_palette[i].red;
+        const int blue = written ? clip.palette[2 * (i - 1)] & 7 : msx2_palette[i].blue;
+        const int green = written ? clip.palette[2 * (i - 1) + 1] : msx2_palette[i].green;
+        EXPECT_EQ(palette[i].red, red) << "colour " << i;
+        EXPECT_EQ(palette[i].green, green) << "colour " << i;
+        EXPECT_EQ(palette[i].blue, blue) << "colour " << i;
+    }
+
+    if (c.generation == MsxGeneration::turbor) {
+        EXPECT_EQ(machine.slot_of_page(0).primary, 3);
+        EXPECT_EQ(machine.slot_of_page(0).secondary, 0);
+        EXPECT_EQ(machine.read_ram(0x0006), 0x98);
+        EXPECT_EQ(machine.read_ram(0x0007), 0x98);
+        const std::uint8_t entry[] = {0xC3, 0x3B, 0x00, 0xE5, 0xD5, 0xC5, 0xF5, 0xD9, 0x08, 0xE5,
+                                      0xD5, 0xC5, 0xF5, 0xFD, 0xE5, 0xDD, 0xE5, 0xCD, 0x9A, 0xFD};
+        for (std::uint16_t i = 0; i < sizeof entry; ++i)
+            EXPECT_EQ(machine.read_ram(static_cast<std::uint16_t>(0x38 + i)), entry[i]) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Machines, StartUp,
+    testing::Values(StartCase{"msx1", MsxGeneration::msx1, 60, false, true, true},
+                    StartCase{"msx2_palette", MsxGeneration::msx2, 60, false, true, true},
+                    StartCase{"msx2_no_palette", MsxGeneration::msx2, 60, false, false, true},
+                    StartCase{"turbor", MsxGeneration::turbor, 60, false, true, true},
+                    StartCase{"msx1_50hz", MsxGeneration::msx1, 50, false, false, true},
+                    StartCase{"msx1_60hz_vdp_wait", MsxGeneration::msx1, 60, true, false, false},
+                    StartCase{"msx2_50hz_vdp_wait", MsxGeneration::msx2, 50, true, false, true}),
+    [](const testing::TestParamInfo<StartCase>& param) { return std::string(param.param.name); });
+
+TEST(StartUp, LeavesTheRamMapReadyForPlayback)
+{
+    const Clip clip = small_clip();
+    Machine machine(machine_config(clip));
+    ASSERT_TRUE(run_to_playback(machine, clip.type));
+    namespace s = engine_16k::symbols;
+
+    const std::vector<std::uint8_t>& rom = machine.config().cartridge;
+    for (std::uint16_t i = 0; i < 12; ++i)
+        EXPECT_EQ(machine.read_ram(static_cast<std::uint16_t>(s::header_copy + i)), rom[4 + i]) << i;
+    for (std::uint16_t i = 0; i < 768; ++i)
+        ASSERT_EQ(machine.read_ram(static_cast<std::uint16_t>(0xFA00 + i)), rom[16 + i]) << i;
+
+    // 128 x 96 pixels centred: 192 entries, rows 6-17, columns 8-23.
+    EXPECT_EQ(machine.read_ram(0xF400), 0x40);
+    EXPECT_EQ(machine.read_ram(0xF401), 0x46);
+    EXPECT_EQ(machine.read_ram(0xF400 + 2 * 191), 0xB8);
+    EXPECT_EQ(machine.read_ram(0xF400 + 2 * 191 + 1), 0x51);
+    for (int i = 0; i < 192; ++i) {
+        const std::uint16_t vram = block_vram_address(clip, i);
+        ASSERT_EQ(machine.read_ram(static_cast<std::uint16_t>(0xF400 + 2 * i)), vram & 0xFF) << i;
+        ASSERT_EQ(machine.read_ram(static_cast<std::uint16_t>(0xF401 + 2 * i)), 0x40 | vram >> 8) << i;
+    }
+
+    // The three calibration interrupts left their frames on the stack.
+    EXPECT_EQ(machine.registers().sp, 0xF338);
+    EXPECT_EQ(machine.read_ram(0xFD9A), 0x22);  // the TickHook: LD (nn),HL
+    EXPECT_EQ(machine.read_ram(static_cast<std::uint16_t>(s::hook_status_port)), 0x99);
+    // Calibration wrote zeros from VRAM 0 on; ClearColourTable the colour table.
+    const auto& vram = machine.vdp().vram();
+    for (int i = 0; i < 1700; ++i)
+        ASSERT_EQ(vram[i], 0) << i;
+    for (int i = 0x2000; i < 0x3800; ++i)
+        ASSERT_EQ(vram[i], 0) << i;
+    // PSG: every tone and noise output off.
+    EXPECT_EQ(machine.psg().registers()[7], 0xBF);
+}
+
+}  // namespace
