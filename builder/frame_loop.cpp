@@ -81,8 +81,7 @@ FrameLoopResult run_frame_loop(const FrameLoopInputs& in, BuilderWorkspace& work
             break;
         }
         if (result.frame_count == most_frames) {
-            result.result_message = "フレーム数が多すぎます : more than 65535 frames; lower the picture rate "
-                                    "or raise the frame ticks";
+            result.result_message = "フレーム数が65535を超えます : more than 65535 frames";
             break;
         }
 

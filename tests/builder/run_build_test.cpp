@@ -1,0 +1,313 @@
+// Whole builds on small generated series, run in a fresh working folder.
+#include "run_build.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "builder_fixtures.h"
+#include "picture_pair_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct BuildOutcome {
+    bool written;
+    CapturedMessage message;
+};
+
+BuildOutcome build(const BuildForm& form)
+{
+    BuildOutcome outcome{};
+    outcome.written = run_build(form, outcome.message);
+    EXPECT_EQ(outcome.message.count, 1);
+    return outcome;
+}
+
+// A black 256 × 192 series: no block ever changes, every record is 97 bytes
+// and lasts 8 ticks.
+void write_black_series(int last) { write_uniform_series(0, last, uniform_s02(0, 0), uniform_picture(256, 192, 0, 0, 0)); }
+
+}  // namespace
+
+TEST(RunBuild, RefusalsCarryTheWarningIconAndWriteNothing)
+{
+    WorkingFolder folder;
+    BuildFormValues form = series_form(0, 0);
+    const struct {
+        const char* what;
+        const char* message;
+    } cases[] = {
+        {"rate", "動画フレームレートが範囲外です"},
+        {"path", "S02ファイルを指定して下さい"},
+        {"sound", "sound.binファイルが見つかりません : file not found"},
+        {"table", "psgtable.binファイルが見つかりません : file not found"},
+    };
+    for (const auto& c : cases) {
+        BuildFormValues f = form;
+        if (std::string(c.what) == "rate") f.picture_rate = "5.99";
+        if (std::string(c.what) == "path") f.picture_path = "pictures/p0000.bmp";
+        if (std::string(c.what) == "table") write_file("sound.bin", {1, 2, 3});
+        const BuildOutcome outcome = build(f);
+        EXPECT_FALSE(outcome.written);
+        EXPECT_EQ(outcome.message.text, c.message);
+        EXPECT_EQ(outcome.message.icon, MessageIcon::warning);
+        EXPECT_FALSE(fs::exists("reelcart.rom"));
+    }
+}
+
+TEST(RunBuild, SoundLongerThanTheSoundAreaIsRefused)
+{
+    WorkingFolder folder;
+    write_sound_files(16);
+    write_black_series(0);
+    { std::ofstream("sound.bin"); }
+    fs::resize_file("sound.bin", 16777217);  // sparse: cheap to write and read
+    const BuildOutcome outcome = build(series_form(0, 0));
+    EXPECT_FALSE(outcome.written);
+    EXPECT_EQ(outcome.message.text, "sound.bin : サウンドファイルが大きすぎます : sound.bin is longer than 16777216 bytes");
+    EXPECT_EQ(outcome.message.icon, MessageIcon::warning);
+    EXPECT_FALSE(fs::exists("reelcart.rom"));
+}
+
+TEST(RunBuild, OneMegabitHoldsOneHundredTwentyTwoEmptyFrames)
+{
+    WorkingFolder folder;
+    write_sound_files(200000);
+    write_black_series(99);
+    BuildFormValues form = series_form(0, 99);
+    form.picture_rate = "6";  // 1000 ticks
+    form.mbit = 1;
+    const BuildOutcome outcome = build(form);
+    EXPECT_TRUE(outcome.written);
+    EXPECT_EQ(outcome.message.text, "0.99 Mbit :  data over : 122 frames : 16 seconds");
+    EXPECT_EQ(outcome.message.icon, MessageIcon::none);
+    const auto rom = read_file("reelcart.rom");
+    ASSERT_EQ(rom.size(), 131072u);
+    EXPECT_EQ(read_u16(rom, 7), 122);
+    EXPECT_EQ(rom[13], 60);  // buffer units of a full screen
+    // Sound starts at 2646 + 11834 = 14480: bank 0, address 0x4000 + 14480.
+    EXPECT_EQ(rom[4], 0);
+    EXPECT_EQ(read_u16(rom, 5), 0x4000 + 14480);
+    // Records: 96 zero bitmap bytes and the duration 8.
+    for (int frame = 0; frame < 122; ++frame) EXPECT_EQ(rom[static_cast<std::size_t>(2646 + 97 * frame + 96)], 8);
+    // The sound stream follows with no gap; after 116293 bytes only zeros.
+    EXPECT_EQ(rom[14480], 0);
+    EXPECT_EQ(rom[14481], 1);
+    EXPECT_EQ(rom[14480 + 116292], 116292 % 251);
+    EXPECT_TRUE(std::all_of(rom.begin() + 14480 + 116293, rom.end(), [](auto b) { return b == 0; }));
+}
+
+TEST(RunBuild, CapacityTestIsExactToTheByte)
+{
+    // With a sound file of L bytes the 123rd frame (w = 976) needs
+    // 2646 + 123 × 97 + L bytes: 131072 fits, one more does not.
+    const struct {
+        std::int32_t sound;
+        const char* summary;
+    } cases[] = {
+        {116495, "1.00 Mbit :  data over : 123 frames : 16 seconds"},
+        {116496, "0.99 Mbit :  data over : 122 frames : 16 seconds"},
+    };
+    for (const auto& c : cases) {
+        WorkingFolder folder;
+        write_sound_files(c.sound);
+        write_black_series(99);
+        BuildFormValues form = series_form(0, 99);
+        form.picture_rate = "6";
+        form.mbit = 1;
+        EXPECT_EQ(build(form).message.text, c.summary);
+    }
+}
+
+TEST(RunBuild, RecordOfAChangedBlock)
+{
+    // A 16 × 8 picture: C = 2, R = 1, one bitmap byte. The second block is
+    // white on the bitmap and in the picture, so only it changes.
+    WorkingFolder folder;
+    write_sound_files(1000);
+    std::vector<std::uint8_t> s02 = uniform_s02(0, 0);
+    for (std::size_t n = 0; n < 8; ++n) {
+        s02[7 + 8 + n] = static_cast<std::uint8_t>(0xF0 | n);
+        s02[8199 + 8 + n] = 0xF1;
+    }
+    RgbPicture bitmap = uniform_picture(16, 8, 0, 0, 0);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 8; x < 16; ++x) bitmap.pixel(x, y)[1] = 255;
+    write_uniform_series(0, 0, s02, bitmap);
+    BuildFormValues form = series_form(0, 0);
+    form.type = RomType::k8;
+    ASSERT_TRUE(build(form).written);
+    const auto rom = read_file("reelcart.rom");
+    // First frame: bitmap 0x40, 16 block bytes, duration; the second and third
+    // (w = 6 is past total_ticks 2) do not exist: one picture, 2 ticks.
+    std::vector<std::uint8_t> expected{0x40, 0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF7};
+    expected.insert(expected.end(), 8, 0xF1);
+    expected.push_back(6);
+    EXPECT_EQ(std::vector<std::uint8_t>(rom.begin() + 2660, rom.begin() + 2660 + 18), expected);
+    EXPECT_EQ(read_u16(rom, 7), 1);
+    // The 1000-byte sound caps the first frame's 1424 bytes.
+    EXPECT_EQ(rom[2660 + 18], 0);
+    EXPECT_EQ(rom[2660 + 18 + 999], 999 % 251);
+    EXPECT_EQ(rom[2660 + 18 + 1000], 0);
+    EXPECT_EQ((std::vector<std::uint8_t>{rom[9], rom[10], rom[11], rom[12], rom[14]}),
+              (std::vector<std::uint8_t>{0x40 + 11, 1, 15 * 8, 2, 1}));
+}
+
+TEST(RunBuild, FillerFramesBetweenSelections)
+{
+    // frame_ticks 30, every frame 9 ticks, image error 0 (every block of a
+    // selection frame changes): selections at 0, 36, 63, 90, 126.
+    WorkingFolder folder;
+    write_sound_files(100000);
+    write_uniform_series(0, 14, uniform_s02(0x0F, 0x41), uniform_picture(128, 96, 0, 0, 0));
+    BuildFormValues form = series_form(0, 14);
+    form.picture_rate = "6";  // 150 ticks
+    form.frame_ticks = "30";
+    form.image_error = "0";
+    const BuildOutcome outcome = build(form);
+    EXPECT_EQ(outcome.message.text, "0.28 Mbit : 5 frames : 2 seconds");
+    const auto rom = read_file("reelcart.rom");
+    std::size_t at = 2646;
+    std::vector<int> selections;
+    int w = 0;
+    for (int frame = 0; frame < read_u16(rom, 7); ++frame) {
+        const bool selected = rom[at] == 0xFF;
+        if (selected) selections.push_back(w);
+        for (std::size_t k = 0; k < 24; ++k) ASSERT_EQ(rom[at + k], selected ? 0xFF : 0x00);
+        at += 24 + (selected ? 192 * 16 : 0);
+        EXPECT_EQ(rom[at], 9);
+        w += rom[at++];
+    }
+    EXPECT_EQ(w, 153);
+    EXPECT_EQ(selections, (std::vector<int>{0, 36, 63, 90, 126}));
+    EXPECT_EQ(rom[4] * 16384 + read_u16(rom, 5) - 0x4000, static_cast<int>(at));  // sound follows at once
+}
+
+TEST(RunBuild, MissingPictureEndsTheBuildWithoutAnImage)
+{
+    WorkingFolder folder;
+    write_sound_files(100000);
+    write_black_series(3);
+    fs::remove("pictures/p0002.bmp");
+    BuildFormValues form = series_form(0, 3);
+    form.picture_rate = "6";  // pictures 0, 0, 1, 2 at w = 0, 8, 16, 24
+    const BuildOutcome outcome = build(form);
+    EXPECT_FALSE(outcome.written);
+    EXPECT_EQ(outcome.message.text, "pictures/p0002.bmpファイルが見つかりません : file not found");
+    EXPECT_EQ(outcome.message.icon, MessageIcon::none);
+    EXPECT_FALSE(fs::exists("reelcart.rom"));
+}
+
+TEST(RunBuild, FailedSaveKeepsThePreviousImage)
+{
+    WorkingFolder folder;
+    write_sound_files(5000);
+    write_black_series(0);
+    write_file("reelcart.rom", {1, 2, 3, 4});
+    fs::create_directory("reelcart.rom.partial");  // the temporary file cannot be made
+    const BuildOutcome outcome = build(series_form(0, 0));
+    EXPECT_FALSE(outcome.written);
+    EXPECT_EQ(outcome.message.text, "ファイルを作成できませんでした : file creation error");
+    EXPECT_EQ(outcome.message.icon, MessageIcon::none);
+    EXPECT_EQ(read_file("reelcart.rom"), (std::vector<std::uint8_t>{1, 2, 3, 4}));
+}
+
+TEST(RunBuild, FileSizeFollowsTypeAndMegabits)
+{
+    const struct {
+        RomType type;
+        int mbit;
+        std::size_t size;
+    } cases[] = {{RomType::k8, 32, 2097152}, {RomType::k8_kon, 32, 2097152}, {RomType::k16, 32, 4194304},
+                 {RomType::k16, 2, 262144}};
+    for (const auto& c : cases) {
+        WorkingFolder folder;
+        write_sound_files(5000);
+        write_black_series(0);
+        BuildFormValues form = series_form(0, 0);
+        form.type = c.type;
+        form.mbit = c.mbit;
+        ASSERT_TRUE(build(form).written);
+        EXPECT_EQ(fs::file_size("reelcart.rom"), c.size);
+    }
+}
+
+TEST(RunBuild, ShortVolumeTableIsPaddedWithZeros)
+{
+    WorkingFolder folder;
+    write_sound_files(5000);
+    write_file("psgtable.bin", {9, 9, 9, 9, 9, 9, 9, 9, 9, 9});
+    write_black_series(0);
+    ASSERT_TRUE(build(series_form(0, 0)).written);
+    const auto rom = read_file("reelcart.rom");
+    EXPECT_EQ(rom[16 + 9], 9);
+    EXPECT_TRUE(std::all_of(rom.begin() + 26, rom.begin() + 784, [](auto b) { return b == 0; }));
+}
+
+TEST(RunBuild, PalettesFromTheConfigurationLastForTheRun)
+{
+    WorkingFolder folder;
+    write_sound_files(5000);
+    write_black_series(0);
+    std::string config = "* MSX1 palette\n";
+    for (int colour = 0; colour < 15; ++colour) config += "0 0 0\n";
+    config += "6 6 6\n";
+    write_file("reelcart_config.txt", std::vector<std::uint8_t>(config.begin(), config.end()));
+    BuildFormValues form = series_form(0, 0);
+    form.colour_compat = true;
+    ASSERT_TRUE(build(form).written);
+    EXPECT_EQ(read_file("reelcart.rom")[786 + 28], 0x66);
+
+    // Without the file the colours stay; without the box the block is empty.
+    fs::remove("reelcart_config.txt");
+    ASSERT_TRUE(build(form).written);
+    EXPECT_EQ(read_file("reelcart.rom")[786 + 28], 0x66);
+    form.colour_compat = false;
+    ASSERT_TRUE(build(form).written);
+    const auto rom = read_file("reelcart.rom");
+    EXPECT_TRUE(std::all_of(rom.begin() + 784, rom.begin() + 816, [](auto b) { return b == 0; }));
+
+    // The MSX2 table is untouched and is the one used with "MSX2".
+    form.colour_compat = true;
+    form.msx2 = true;
+    ASSERT_TRUE(build(form).written);
+    EXPECT_EQ(read_file("reelcart.rom")[786 + 28], 0x77);
+}
+
+TEST(RunBuild, ShortConfigurationSectionEndsTheBuild)
+{
+    WorkingFolder folder;
+    write_sound_files(5000);
+    write_black_series(0);
+    std::string config = "* MSX1 palette\n";
+    for (int i = 0; i < 47; ++i) config += "1 ";
+    config += "\n* MSX2 palette\n";
+    for (int i = 0; i < 48; ++i) config += "2 ";
+    write_file("reelcart_config.txt", std::vector<std::uint8_t>(config.begin(), config.end()));
+    const BuildOutcome outcome = build(series_form(0, 0));
+    EXPECT_FALSE(outcome.written);
+    EXPECT_EQ(outcome.message.text, "設定数が不足しています : not enough settings : * MSX1 palette");
+    EXPECT_EQ(outcome.message.icon, MessageIcon::warning);
+    EXPECT_FALSE(fs::exists("reelcart.rom"));
+}
+
+TEST(RunBuild, MoreFramesThanTheHeaderCountsAreRefused)
+{
+    // 8 × 8 pictures of one tick each: 6554 pictures at 6 a second give
+    // 65541 frames, six more than the 16-bit frame count holds.
+    WorkingFolder folder;
+    write_sound_files(1000);
+    write_uniform_series(0, 6553, uniform_s02(0, 0), uniform_picture(8, 8, 0, 0, 0));
+    BuildFormValues form = series_form(0, 6553);
+    form.picture_rate = "6";
+    form.frame_ticks = "1";
+    form.mbit = 32;
+    const BuildOutcome outcome = build(form);
+    EXPECT_FALSE(outcome.written);
+    EXPECT_EQ(outcome.message.text,
+              "フレーム数が65535を超えます : more than 65535 frames");
+    EXPECT_FALSE(fs::exists("reelcart.rom"));
+}
