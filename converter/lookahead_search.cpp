@@ -6,9 +6,9 @@ std::int64_t LookaheadSearch::cheapest_last_step(const Candidate& from)
 {
     if (last_step_stamp_[from.triple] == sample_stamp_) return last_step_cost_[from.triple];
     std::int64_t best = unreachable;
-    const CandidateRow& row = *rows_[3];
-    for (int k = 0; k < row.count; ++k) {
-        const Candidate& next = row.entries[static_cast<std::size_t>(k)];
+    CandidateRow& row = *rows_[3];
+    for (int k = 0; row.reach(k); ++k) {
+        const Candidate& next = row[k];
         if (change_allowed(from.spread, next.spread)) {
             best = next.cost;
             break;
@@ -19,14 +19,19 @@ std::int64_t LookaheadSearch::cheapest_last_step(const Candidate& from)
     return best;
 }
 
-std::int64_t LookaheadSearch::cheapest_two_steps(const Candidate& from)
+// Exact when the result is below limit; otherwise a lower bound >= limit.
+// The memo keeps either kind and says which.
+std::int64_t LookaheadSearch::cheapest_two_steps(const Candidate& from, std::int64_t limit)
 {
-    if (two_steps_stamp_[from.triple] == sample_stamp_) return two_steps_cost_[from.triple];
-    std::int64_t best = unreachable;
-    const CandidateRow& row = *rows_[2];
-    const std::int64_t least_after = rows_[3]->entries[0].cost;
-    for (int k = 0; k < row.count; ++k) {
-        const Candidate& next = row.entries[static_cast<std::size_t>(k)];
+    if (two_steps_stamp_[from.triple] == sample_stamp_) {
+        const std::int64_t known = two_steps_cost_[from.triple];
+        if (two_steps_exact_[from.triple] || known >= limit) return known;
+    }
+    std::int64_t best = limit;
+    CandidateRow& row = *rows_[2];
+    const std::int64_t least_after = (*rows_[3])[0].cost;
+    for (int k = 0; row.reach(k); ++k) {
+        const Candidate& next = row[k];
         if (next.cost + least_after >= best) break;  // no later entry can do better
         if (!change_allowed(from.spread, next.spread)) continue;
         const std::int64_t cost = next.cost + cheapest_last_step(next);
@@ -34,6 +39,7 @@ std::int64_t LookaheadSearch::cheapest_two_steps(const Candidate& from)
     }
     two_steps_stamp_[from.triple] = sample_stamp_;
     two_steps_cost_[from.triple] = best;
+    two_steps_exact_[from.triple] = best < limit;
     return best;
 }
 
@@ -41,20 +47,20 @@ std::int64_t LookaheadSearch::cheapest_two_steps(const Candidate& from)
 std::int64_t LookaheadSearch::cheapest_three_steps(const Candidate& from, std::int64_t limit)
 {
     std::int64_t best = limit;
-    const CandidateRow& row = *rows_[1];
-    const std::int64_t least_after = rows_[2]->entries[0].cost + rows_[3]->entries[0].cost;
-    for (int k = 0; k < row.count; ++k) {
-        const Candidate& next = row.entries[static_cast<std::size_t>(k)];
+    CandidateRow& row = *rows_[1];
+    const std::int64_t least_after = (*rows_[2])[0].cost + (*rows_[3])[0].cost;
+    for (int k = 0; row.reach(k); ++k) {
+        const Candidate& next = row[k];
         if (next.cost + least_after >= best) break;
         if (!change_allowed(from.spread, next.spread)) continue;
-        const std::int64_t cost = next.cost + cheapest_two_steps(next);
+        const std::int64_t cost = next.cost + cheapest_two_steps(next, best - next.cost);
         if (cost < best) best = cost;
     }
     return best;
 }
 
 VolumeTriple LookaheadSearch::choose(VolumeTriple current, VolumeTriple keep,
-                                     const std::array<const CandidateRow*, 4>& rows)
+                                     const std::array<CandidateRow*, 4>& rows)
 {
     rows_ = rows;
     if (++sample_stamp_ == 0) {  // after 2^32 samples the stamps start over
@@ -62,15 +68,16 @@ VolumeTriple LookaheadSearch::choose(VolumeTriple current, VolumeTriple keep,
         two_steps_stamp_.fill(0);
         sample_stamp_ = 1;
     }
+    for (CandidateRow* row : rows) row->reach(0);  // every row holds at least one triple
     const std::uint32_t from = spread_triple(current);
     const std::int64_t least_after =
-        rows[1]->entries[0].cost + rows[2]->entries[0].cost + rows[3]->entries[0].cost;
+        (*rows[1])[0].cost + (*rows[2])[0].cost + (*rows[3])[0].cost;
     std::int64_t best = unreachable;
     int best_rank = 1 << 16;
     VolumeTriple chosen = keep;
-    const CandidateRow& row = *rows[0];
-    for (int k = 0; k < row.count; ++k) {
-        const Candidate& first = row.entries[static_cast<std::size_t>(k)];
+    CandidateRow& row = *rows[0];
+    for (int k = 0; row.reach(k); ++k) {
+        const Candidate& first = row[k];
         const std::int64_t least = first.cost + least_after;
         if (least > best) break;
         // A path of equal cost replaces the best only when its first step

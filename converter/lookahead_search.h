@@ -8,8 +8,9 @@
 // Rather than walking all paths, the search takes the cheapest tail behind
 // every triple, level by level. Rows are ordered by error, so a scan stops as
 // soon as the error so far plus the least possible error of the levels still
-// ahead reaches the best found. The cheapest tails of the two last levels
-// are kept per triple for the sample, since many paths share them.
+// ahead reaches the best found, or the limit beyond which the caller has no
+// use for the answer. The cheapest tails of the two last levels are kept per
+// triple for the sample, since many paths share them.
 #include <array>
 #include <cstdint>
 
@@ -17,23 +18,25 @@
 
 class LookaheadSearch {
 public:
-    // rows: the candidates of the sample and of the next three. Returns the
+    // rows: the candidates of the sample and of the next three, read (and so
+    // produced) only as far as needed. Returns the
     // first step of the cheapest path from `current`, or `keep` when no
     // complete path exists.
     VolumeTriple choose(VolumeTriple current, VolumeTriple keep,
-                        const std::array<const CandidateRow*, 4>& rows);
+                        const std::array<CandidateRow*, 4>& rows);
 
 private:
     static constexpr std::int64_t unreachable = INT64_MAX / 4;
 
     std::int64_t cheapest_last_step(const Candidate& from);
-    std::int64_t cheapest_two_steps(const Candidate& from);
+    std::int64_t cheapest_two_steps(const Candidate& from, std::int64_t limit);
     std::int64_t cheapest_three_steps(const Candidate& from, std::int64_t limit);
 
-    std::array<const CandidateRow*, 4> rows_{};
+    std::array<CandidateRow*, 4> rows_{};
     std::uint32_t sample_stamp_ = 0;
     std::array<std::uint32_t, triple_count> last_step_stamp_{};
     std::array<std::int64_t, triple_count> last_step_cost_{};
     std::array<std::uint32_t, triple_count> two_steps_stamp_{};
     std::array<std::int64_t, triple_count> two_steps_cost_{};
+    std::array<bool, triple_count> two_steps_exact_{};
 };

@@ -17,7 +17,7 @@ struct PassSource {
 
 // Runs the search over every sample, handing each sample's triple to
 // take(i, triple). The candidate rows of the sample and the next three live
-// in a ring of four; each sample fills only the row of sample i + 3.
+// in a ring of four; each sample starts only the row of sample i + 3.
 template <class Take>
 bool run_pass(const PassSource& source, const std::int16_t* samples, std::int32_t n,
               double percent_base, ProgressSink& progress, Take take)
@@ -25,8 +25,8 @@ bool run_pass(const PassSource& source, const std::int16_t* samples, std::int32_
     auto search = std::make_unique<LookaheadSearch>();
     auto ring = std::make_unique<std::array<CandidateRow, 4>>();
     auto fill = [&](std::int32_t position) {
-        fill_candidate_row(*source.groups, samples[position] + bias, source.row_length,
-                           source.ranks, (*ring)[static_cast<std::size_t>(position & 3)]);
+        (*ring)[static_cast<std::size_t>(position & 3)].start(*source.groups, samples[position] + bias,
+                                                              source.row_length, source.ranks);
     };
     if (n > 0) {
         for (std::int32_t position = 0; position < 3; ++position) fill(position);
@@ -35,7 +35,7 @@ bool run_pass(const PassSource& source, const std::int16_t* samples, std::int32_
     VolumeTriple chosen = source.first_keep;
     for (std::int32_t i = 0; i < n; ++i) {
         fill(i + 3);
-        const std::array<const CandidateRow*, 4> rows{
+        const std::array<CandidateRow*, 4> rows{
             &(*ring)[static_cast<std::size_t>(i & 3)], &(*ring)[static_cast<std::size_t>((i + 1) & 3)],
             &(*ring)[static_cast<std::size_t>((i + 2) & 3)], &(*ring)[static_cast<std::size_t>((i + 3) & 3)]};
         chosen = search->choose(current, chosen, rows);

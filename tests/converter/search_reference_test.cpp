@@ -24,6 +24,8 @@ struct Case {
     std::function<std::vector<std::int16_t>()> right;
 };
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 std::uint8_t as_8_bit(std::int16_t s) { return static_cast<std::uint8_t>((s >> 8) + 128); }
 
 // The frames as the file holds them, and the mono signal they stand for.

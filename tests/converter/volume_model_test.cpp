@@ -48,7 +48,7 @@ TEST(VolumeModel, SumsRunFromSilenceToFullScaleIn761Groups)
 std::vector<VolumeTriple> triples_of(const CandidateRow& row)
 {
     std::vector<VolumeTriple> out;
-    for (int k = 0; k < row.count; ++k) out.push_back(row.entries[static_cast<std::size_t>(k)].triple);
+    for (int k = 0; k < row.count(); ++k) out.push_back(row[k].triple);
     return out;
 }
 
@@ -56,13 +56,13 @@ TEST(CandidateRows, RowOfSilenceListsTheSixExactTriplesThenTheNearestInTripleOrd
 {
     CandidateRow row;
     fill_candidate_row(build_model_tables().all_triples, 32768, first_pass_row_length, nullptr, row);
-    ASSERT_EQ(row.count, 256);
+    ASSERT_EQ(row.count(), 256);
     const std::vector<VolumeTriple> all = triples_of(row);
     const std::vector<VolumeTriple> start(all.begin(), all.begin() + 10);
     EXPECT_EQ(start, (std::vector<VolumeTriple>{0x0DF, 0x0FD, 0xD0F, 0xDF0, 0xF0D, 0xFD0, 0xBBF, 0xBFB, 0xDDD, 0xFBB}));
-    EXPECT_EQ(row.entries[0].cost, 0);
-    EXPECT_EQ(row.entries[8].cost, 1);
-    EXPECT_EQ(row.entries[8].rank, 8);
+    EXPECT_EQ(row[0].cost, 0);
+    EXPECT_EQ(row[8].cost, 1);
+    EXPECT_EQ(row[8].rank, 8);
 }
 
 TEST(CandidateRows, MatchThePlainSortOfAllTriples)
@@ -76,9 +76,9 @@ TEST(CandidateRows, MatchThePlainSortOfAllTriples)
         ASSERT_EQ(triples_of(row), std::vector<VolumeTriple>(expected.begin(), expected.end())) << "row " << v;
     }
     fill_candidate_row(groups, 0, first_pass_row_length, nullptr, row);
-    EXPECT_EQ(row.entries[0].triple, 0);
+    EXPECT_EQ(row[0].triple, 0);
     fill_candidate_row(groups, 65535, first_pass_row_length, nullptr, row);
-    EXPECT_EQ(row.entries[0].triple, 0xFFF);
+    EXPECT_EQ(row[0].triple, 0xFFF);
 }
 
 TEST(ChangeAllowed, HoldsExactlyWhenNoChannelRisesWhileAnotherFalls)
