@@ -94,7 +94,7 @@ frame_cycle equ $ + reloc
         ld b,a                          ;   5
         ld c,e                          ;   5  BC = bytes of the old half played
         add iy,bc                       ;  17  ROM address of the next byte to play
-        push iy                         ;  16
+        push iy                         ;  17
         exx                             ;   5
         pop hl                          ;  11  HL' = copy source
         ldi                             ;  18
@@ -133,7 +133,7 @@ refill_step equ $ + reloc
         sub l                           ;   5  samples played since the copy began
         ld e,a                          ;   5
         ld d,h                          ;   5  read pointer: as far into the new half
-        push iy                         ;  16
+        push iy                         ;  17
         pop hl                          ;  11
         IF ROMTYPE = 0
         bit 7,h                         ;  10  sound_base at 0x8000 or above?
@@ -240,14 +240,12 @@ block_done equ $ + reloc
         dec c                           ;   5
         jp nz,bit_loop                  ;  11
         exx                             ;   5
-        nop                             ;   5
-        nop                             ;   5
-        nop                             ;   5
+        jr $+2                          ;  13
         IF ROMTYPE = 0
         nop                             ;   5
         nop                             ;   5  (delay; the 8K types' sound wrap is 10 shorter)
         ENDIF
-        call output_sample              ; 187  543 after an unchanged block (16K)
+        call output_sample              ; 187  541 after an unchanged block (16K)
         ld c,(hl)                       ;   8  duration
         inc hl                          ;   7
         ld a,h                          ;   5

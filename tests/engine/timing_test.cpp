@@ -1,0 +1,155 @@
+// The T-states of every path of the frame cycle, measured on the machine
+// with its frame interrupt switched off (so that no tick lands inside a
+// measurement): refill steps, blocks, bitmap byte ends, the rest of the
+// cycle, the wrap extras, the wait, and the spacing of all samples.
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "engine_run.h"
+
+namespace {
+
+struct TimingCase {
+    const char* name;
+    RomType type;
+    bool vdp_wait;
+    bool force_unpadded;
+    int changed_block;  // T-states of a changed block on this machine
+    int sound_wrap;
+    int shortest_spacing, longest_spacing;
+};
+
+constexpr int buffer_units = 19;
+constexpr int bitmap_bytes_64 = 8;  // 64 x 64 pixels: 64 blocks
+
+// Records that exercise every block path, then whole-picture records until
+// the sound starts just below a sound bank boundary (so that the sound wraps
+// early) and the frame stream has crossed 0x8000; the last record waits.
+Clip timing_clip(RomType type)
+{
+    Clip clip;
+    clip.type = type;
+    clip.rom_size = 65536;
+    clip.columns = 8;
+    clip.rows = 8;
+    clip.buffer_units = buffer_units;
+    clip.frames.push_back({{}, 0});
+    clip.frames.push_back({{1, 3, 4, 7, 8, 15, 16, 40, 63}, 0});
+    std::vector<int> all(64);
+    std::iota(all.begin(), all.end(), 0);
+    const std::size_t boundary = type == RomType::k16 ? 32768 : 24576;
+    const auto end = [&] { return data_start(type) + frame_stream(clip).size(); };
+    while (end() + 1033 + 9 <= boundary - 40)
+        clip.frames.push_back({all, 0});
+    while (end() + 9 + 9 <= boundary - 40)
+        clip.frames.push_back({{}, 0});
+    clip.frames.push_back({{0}, 3});
+    clip.frames.push_back({{}, 0});  // never drawn: the ticks are stopped
+    clip.sound = test_sound(40000);
+    return clip;
+}
+
+class PathTiming : public testing::TestWithParam<TimingCase> {};
+
+TEST_P(PathTiming, EveryPathTakesItsFigure)
+{
+    const TimingCase& c = GetParam();
+    const Clip clip = timing_clip(c.type);
+    Machine machine(machine_config(clip, MsxGeneration::msx1, 60, c.vdp_wait));
+    ASSERT_TRUE(c.force_unpadded ? run_to_playback_unpadded(machine, clip.type)
+                                 : run_to_playback(machine, clip.type));
+    stop_ticks(machine);
+    machine.psg().clear_log();
+    // Each cycle draws one record; the last one then waits for ever.
+    const std::uint64_t waiting = 300 * 509;
+    std::uint64_t total = waiting;
+    for (const ClipFrame& frame : clip.frames)
+        total += 2486 + 1018 * buffer_units + 4085 * bitmap_bytes_64 + 509 * frame.changed.size() + 100;
+    const std::vector<CycleStart> cycles = run_recording_cycles(machine, clip.type, total);
+    ASSERT_EQ(cycles.size(), clip.frames.size());
+    EXPECT_EQ(machine.interrupts_taken(), cycles.front().interrupts);
+
+    // PSG set-up is over: every write is a sample now.
+    std::vector<Sample> samples;
+    const auto& log = machine.psg().log();
+    for (std::size_t i = 0; i + 2 < log.size(); i += 3) {
+        ASSERT_EQ(log[i].reg, 8);
+        samples.push_back({log[i].clock, log[i].value, log[i + 1].value, log[i + 2].value});
+    }
+
+    int sound_wraps = 0, frame_wraps = 0;
+    std::size_t first = 0;
+    for (std::size_t f = 0; f + 1 < cycles.size(); ++f) {
+        SCOPED_TRACE("frame cycle " + std::to_string(f));
+        const ClipFrame& frame = clip.frames[f];
+        const int c_blocks = static_cast<int>(frame.changed.size());
+        const int sound_wrap = cycles[f + 1].sound_window_bank - cycles[f].sound_window_bank;
+        const int frame_wrap = cycles[f + 1].frame_bank - cycles[f].frame_bank;
+        sound_wraps += sound_wrap;
+        frame_wraps += frame_wrap;
+        const std::uint64_t cycle = cycles[f + 1].clock - cycles[f].clock;
+        EXPECT_EQ(cycle - 1018 * buffer_units - 4085 * bitmap_bytes_64 -
+                      static_cast<std::uint64_t>((c.changed_block - 502) * c_blocks) -
+                      static_cast<std::uint64_t>(c.sound_wrap * sound_wrap + 20 * frame_wrap),
+                  2486u);
+
+        std::size_t end = first;
+        while (end < samples.size() && samples[end].clock < cycles[f + 1].clock)
+            ++end;
+        ASSERT_EQ(end - first, 5 + 2 * buffer_units + 8 * bitmap_bytes_64 + c_blocks);
+        const auto at = [&](std::size_t i) { return samples[first + i].clock; };
+        for (int step = 0; step + 1 < buffer_units; ++step)
+            EXPECT_EQ(at(3 + 2 * step) - at(1 + 2 * step), 1018u) << "refill step " << step;
+
+        // The blocks: the sample index of each, then the spans between them.
+        std::vector<bool> changed(64, false);
+        for (int block : frame.changed)
+            changed[block] = true;
+        std::vector<std::size_t> block_sample(64);
+        std::size_t index = 2 * buffer_units + 4;
+        for (int block = 0; block < 64; ++block) {
+            block_sample[block] = index;
+            index += changed[block] ? 2 : 1;
+        }
+        for (int block = 0; block + 1 < 64; ++block) {
+            const std::uint64_t span = at(block_sample[block + 1]) - at(block_sample[block]);
+            const bool byte_end = block % 8 == 7;
+            if (!changed[block] && !changed[block + 1]) {
+                EXPECT_EQ(span, byte_end ? 502u + 69u : 502u) << "block " << block;
+            }
+            if (block > 0 && changed[block] && !changed[block - 1] && !changed[block + 1] && !byte_end &&
+                block % 8 != 0) {
+                EXPECT_EQ(at(block_sample[block + 1]) - at(block_sample[block - 1]) - 502,
+                          static_cast<std::uint64_t>(c.changed_block))
+                    << "block " << block;
+            }
+        }
+        first = end;
+    }
+    EXPECT_GT(sound_wraps, 0);
+    EXPECT_GT(frame_wraps, 0);
+
+    // Waiting for the last record's ticks, which never come.
+    for (std::size_t i = first + 2 * buffer_units + 2; i + 1 < samples.size(); ++i)
+        ASSERT_EQ(samples[i + 1].clock - samples[i].clock, 509u) << i;
+    ASSERT_GT(samples.size(), first + 2 * buffer_units + 100);
+
+    for (std::size_t i = 0; i + 1 < samples.size(); ++i) {
+        const std::uint64_t spacing = samples[i + 1].clock - samples[i].clock;
+        ASSERT_GE(spacing, static_cast<std::uint64_t>(c.shortest_spacing)) << i;
+        ASSERT_LE(spacing, static_cast<std::uint64_t>(c.longest_spacing)) << i;
+    }
+    EXPECT_EQ(machine.vdp().too_fast_count(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Machines, PathTiming,
+    testing::Values(TimingCase{"padded_16k", RomType::k16, false, false, 1011, 34, 486, 589},
+                    TimingCase{"unpadded_16k", RomType::k16, false, true, 991, 34, 476, 579},
+                    TimingCase{"unpadded_16k_vdp_wait", RomType::k16, true, false, 1011, 34, 476, 589},
+                    TimingCase{"padded_8k", RomType::k8, false, false, 1011, 24, 486, 589},
+                    TimingCase{"padded_8k_kon", RomType::k8_kon, false, false, 1011, 24, 486, 589}),
+    [](const testing::TestParamInfo<TimingCase>& param) { return std::string(param.param.name); });
+
+}  // namespace
