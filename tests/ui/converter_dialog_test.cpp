@@ -190,6 +190,27 @@ TEST_F(ConverterDialogTest, ConvertDuringAConversionIsANoOp)
     EXPECT_EQ(message_texts(), std::vector<QString>{QStringLiteral("終了しました")});
 }
 
+TEST_F(ConverterDialogTest, AQuitRequestDuringAConversionEndsTheProgramAfterIt)
+{
+    // The quit request taken at a tick is kept for the dialog's own event
+    // loop: the conversion runs to its end, then the loop returns.
+    fake.post_after[2] = [] { QCoreApplication::exit(0); };
+    bool stuck = false;
+    QTimer::singleShot(0, [&] { click(button(converter_id::convert)); });
+    QTimer::singleShot(10000, [&] {  // only if the request was lost
+        stuck = true;
+        dialog.reject();
+    });
+    dialog.exec();
+    // Qt keeps refusing to start event loops after an exit until the
+    // application's own loop has run once; later tests need them.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    EXPECT_FALSE(stuck);
+    EXPECT_EQ(fake.last_sample, 20);
+    EXPECT_EQ(message_texts(), std::vector<QString>{QStringLiteral("終了しました")});
+}
+
 TEST_F(ConverterDialogTest, ExitWhileIdleClosesTheDialog)
 {
     click(button(converter_id::exit));
