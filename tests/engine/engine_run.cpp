@@ -12,6 +12,8 @@ namespace {
         static_cast<std::uint16_t>(image::symbols::calibrated),                                     \
             static_cast<std::uint16_t>((padded) ? image::symbols::padded_frame_cycle                \
                                                 : image::symbols::unpadded_frame_cycle),            \
+            static_cast<std::uint16_t>((padded) ? image::symbols::padded_wait                      \
+                                                : image::symbols::unpadded_wait),                   \
             static_cast<std::uint16_t>((padded) ? image::symbols::padded_draw_frame                 \
                                                 : image::symbols::unpadded_draw_frame),             \
             static_cast<std::uint16_t>((padded) ? image::symbols::padded_clip_end                   \
@@ -21,6 +23,10 @@ namespace {
             static_cast<std::uint16_t>(image::symbols::first_frame_record)                          \
     }
 
+constexpr std::uint16_t tick_count = engine_16k::symbols::tick_count;
+constexpr std::uint16_t frame_start_tick = engine_16k::symbols::frame_start_tick;
+constexpr std::uint16_t current_duration = engine_16k::symbols::current_duration;
+constexpr std::uint16_t clear_colour_table = engine_16k::symbols::clear_colour_table;
 constexpr std::uint16_t sound_window_bank = engine_16k::symbols::sound_window_bank;
 constexpr std::uint16_t frame_bank = engine_16k::symbols::frame_bank;
 constexpr std::uint16_t frames_left = engine_16k::symbols::frames_left;
@@ -121,4 +127,39 @@ std::vector<CycleStart> run_recording_cycles(Machine& machine, RomType type, std
     machine.on_pc_hit(nullptr);
     machine.unwatch_all();
     return cycles;
+}
+
+std::vector<EngineEvent> run_recording_events(Machine& machine, RomType type, std::uint64_t tstates,
+                                              const std::function<void(const EngineEvent&)>& on_event)
+{
+    const EngineAddresses at = engine_addresses(type, playing_padded(machine, type));
+    const std::pair<std::uint16_t, EngineEvent::Kind> watched[] = {
+        {at.frame_cycle, EngineEvent::frame_cycle}, {at.wait, EngineEvent::wait},
+        {at.draw_frame, EngineEvent::draw_frame},   {at.clip_end, EngineEvent::clip_end},
+        {clear_colour_table, EngineEvent::restart}, {0x0038, EngineEvent::interrupt}};
+    std::vector<EngineEvent> events;
+    const auto record = [&](std::uint16_t pc, std::uint64_t clock) {
+        for (const auto& [address, kind] : watched) {
+            if (address != pc)
+                continue;
+            const EngineEvent event{kind,
+                                    clock,
+                                    machine.read_ram(tick_count),
+                                    machine.read_ram(frame_start_tick),
+                                    machine.read_ram(current_duration),
+                                    static_cast<std::uint16_t>(machine.read_ram(frames_left) |
+                                                               machine.read_ram(frames_left + 1) << 8)};
+            events.push_back(event);
+            if (on_event)
+                on_event(event);
+        }
+    };
+    record(machine.registers().pc, machine.clock());
+    for (const auto& [address, kind] : watched)
+        machine.watch_pc(address);
+    machine.on_pc_hit([&](const PcHit& hit) { record(hit.pc, hit.clock); });
+    machine.run_for(tstates);
+    machine.on_pc_hit(nullptr);
+    machine.unwatch_all();
+    return events;
 }

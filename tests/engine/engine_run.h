@@ -2,6 +2,7 @@
 // Running a clip cartridge on the MSX test machine and reading back what
 // the engine did: the samples it sent to the PSG and its frame cycles.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "clip_cartridge.h"
@@ -11,6 +12,7 @@
 struct EngineAddresses {
     std::uint16_t calibrated;  // start-up, right after the calibration count
     std::uint16_t frame_cycle;
+    std::uint16_t wait;
     std::uint16_t draw_frame;
     std::uint16_t clip_end;
     std::uint16_t padded_clip_end;
@@ -49,3 +51,17 @@ struct CycleStart {
 };
 // Runs for tstates, recording every frame cycle start.
 std::vector<CycleStart> run_recording_cycles(Machine& machine, RomType type, std::uint64_t tstates);
+
+// What the engine was doing at the watched addresses: the start of each
+// frame cycle, each wait check, each DrawFrame, the end of the clip, the
+// restart (ClearColourTable) and every interrupt entry (0x0038).
+struct EngineEvent {
+    enum Kind { frame_cycle, wait, draw_frame, clip_end, restart, interrupt } kind;
+    std::uint64_t clock;
+    std::uint8_t tick_count, frame_start_tick, current_duration;
+    std::uint16_t frames_left;
+};
+// Runs for tstates recording the events; on_event (if set) sees each one
+// as it happens, with the machine stopped there.
+std::vector<EngineEvent> run_recording_events(Machine& machine, RomType type, std::uint64_t tstates,
+                                              const std::function<void(const EngineEvent&)>& on_event = {});

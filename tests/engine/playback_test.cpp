@@ -1,0 +1,162 @@
+// Whole clips played on the machine, with its frame interrupt running: the
+// pictures each DrawFrame leaves in VRAM, the tick schedule, the sound sent
+// to the PSG across bank wraps, the end of the clip and the replay.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+
+#include "engine_run.h"
+
+namespace {
+
+constexpr std::uint16_t colour_table = 0x2000;
+
+// Records with changing sets of blocks (none, some, all) and short
+// durations, some shorter than a frame cycle so that the engine falls
+// behind and catches up.
+Clip varied_clip(RomType type, int frames)
+{
+    Clip clip;
+    clip.type = type;
+    clip.rom_size = 256 * 1024;
+    clip.columns = 16;
+    clip.rows = 12;
+    clip.buffer_units = 37;
+    std::uint32_t state = 99;
+    const std::uint8_t durations[] = {4, 1, 6, 0, 3, 8, 2, 5};
+    for (int f = 0; f < frames; ++f) {
+        ClipFrame frame;
+        frame.duration = durations[f % 8];
+        const int kind = f % 5;
+        for (int block = 0; block < 192; ++block) {
+            state = state * 1103515245 + 12345;
+            const bool change = kind == 0 ? false : kind == 1 ? true : (state >> 16) % (kind * 3) == 0;
+            if (change)
+                frame.changed.push_back(block);
+        }
+        clip.frames.push_back(frame);
+    }
+    clip.sound = test_sound(200000);
+    return clip;
+}
+
+// Checks that VRAM holds every changed block of record f.
+::testing::AssertionResult shows_record(const Machine& machine, const Clip& clip, int f)
+{
+    const auto& vram = machine.vdp().vram();
+    for (int block : clip.frames[f].changed) {
+        const std::uint16_t at = block_vram_address(clip, block);
+        const auto bytes = block_bytes(f, block);
+        for (int i = 0; i < 8; ++i) {
+            if (vram[at + i] != bytes[i] || vram[colour_table + at + i] != bytes[8 + i])
+                return ::testing::AssertionFailure() << "record " << f << " block " << block << " line " << i;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The sound bytes the samples stand for, in distinct_volume_table.
+std::vector<int> sound_of(const std::vector<Sample>& samples)
+{
+    std::vector<int> bytes;
+    for (const Sample& s : samples)
+        bytes.push_back(sound_byte_of(s.a, s.b, s.c));
+    return bytes;
+}
+
+std::size_t sound_start(const Clip& clip) { return data_start(clip.type) + frame_stream(clip).size(); }
+
+class PlaysClip : public testing::TestWithParam<RomType> {};
+
+TEST_P(PlaysClip, DrawsEveryRecordOnItsTickAndPlaysTheSound)
+{
+    const Clip clip = varied_clip(GetParam(), 80);
+    Machine machine(machine_config(clip));
+    ASSERT_TRUE(run_to_playback(machine, clip.type));
+    ASSERT_TRUE(playing_padded(machine, clip.type));
+
+    int drawn = 0;
+    int wrong_pictures = 0;
+    const std::vector<EngineEvent> events =
+        run_recording_events(machine, clip.type, 8 * msx_clock_hz, [&](const EngineEvent& event) {
+            if (event.kind == EngineEvent::frame_cycle && drawn > 0 && !shows_record(machine, clip, drawn - 1))
+                ++wrong_pictures;
+            if (event.kind == EngineEvent::draw_frame)
+                ++drawn;
+        });
+    EXPECT_EQ(drawn, static_cast<int>(clip.frames.size()));
+    EXPECT_EQ(wrong_pictures, 0);
+
+    // The schedule: record i is due at the sum of the durations before it;
+    // it is drawn at a check that finds it due, and no check that finds it
+    // due lets it wait.
+    int record = 0;
+    int due = 0;
+    for (std::size_t e = 0; e < events.size(); ++e) {
+        const EngineEvent& event = events[e];
+        const int elapsed = (event.tick_count - event.frame_start_tick) & 0xFF;
+        if (event.kind == EngineEvent::draw_frame) {
+            const int duration = record == 0 ? 0 : clip.frames[record - 1].duration;
+            const int start = record < 2 ? 0 : due - clip.frames[record - 1].duration;
+            EXPECT_EQ(event.frame_start_tick, start & 0xFF) << "record " << record;
+            EXPECT_EQ(event.current_duration, duration) << "record " << record;
+            EXPECT_GE(elapsed, event.current_duration) << "record " << record;
+            due += clip.frames[record].duration;
+            ++record;
+        }
+        if (event.kind == EngineEvent::wait) {
+            auto next = std::find_if(events.begin() + static_cast<std::ptrdiff_t>(e) + 1, events.end(),
+                                     [](const EngineEvent& n) { return n.kind != EngineEvent::interrupt; });
+            if (next != events.end() && next->kind == EngineEvent::wait) {
+                EXPECT_LT(elapsed, event.current_duration) << "record " << record;
+            }
+        }
+    }
+
+    // The sound: byte n of the stream is sample n, across the bank wraps.
+    const std::vector<Sample> samples = played_samples(machine.psg());
+    const std::vector<int> played = sound_of(samples);
+    const std::size_t bank = clip.type == RomType::k16 ? 16384 : 8192;
+    const std::size_t second_wrap = (sound_start(clip) / bank + 2) * bank - sound_start(clip);
+    ASSERT_GT(played.size(), second_wrap);
+    for (std::size_t n = 0; n < played.size(); ++n)
+        ASSERT_EQ(played[n], clip.sound[n]) << "sample " << n;
+
+    // The end: one more refill and wait after the last DrawFrame, then silence.
+    const auto last_cycle = std::find_if(events.rbegin(), events.rend(), [](const EngineEvent& event) {
+        return event.kind == EngineEvent::frame_cycle;
+    });
+    ASSERT_NE(last_cycle, events.rend());
+    const auto after = std::count_if(samples.begin(), samples.end(),
+                                     [&](const Sample& s) { return s.clock > last_cycle->clock; });
+    EXPECT_EQ(after, 2 * clip.buffer_units + 3);
+    EXPECT_EQ(events.back().kind == EngineEvent::interrupt || events.back().kind == EngineEvent::clip_end, true);
+    EXPECT_TRUE(shows_record(machine, clip, static_cast<int>(clip.frames.size()) - 1));
+
+    // Spacing between samples, leaving out those an interrupt entry delayed.
+    std::vector<std::uint64_t> interrupts;
+    for (const EngineEvent& event : events) {
+        if (event.kind == EngineEvent::interrupt)
+            interrupts.push_back(event.clock);
+    }
+    for (std::size_t i = 0; i + 1 < samples.size(); ++i) {
+        const auto hit = std::lower_bound(interrupts.begin(), interrupts.end(), samples[i].clock);
+        if (hit != interrupts.end() && *hit < samples[i + 1].clock)
+            continue;
+        const std::uint64_t spacing = samples[i + 1].clock - samples[i].clock;
+        ASSERT_GE(spacing, 486u) << i;
+        ASSERT_LE(spacing, 589u) << i;
+    }
+    EXPECT_EQ(machine.vdp().too_fast_count(), 0u);
+}
+
+std::string type_name(const testing::TestParamInfo<RomType>& param)
+{
+    return param.param == RomType::k16 ? "k16" : param.param == RomType::k8 ? "k8" : "k8_kon";
+}
+
+INSTANTIATE_TEST_SUITE_P(CartridgeTypes, PlaysClip, testing::Values(RomType::k16, RomType::k8, RomType::k8_kon),
+                         type_name);
+
+}  // namespace
