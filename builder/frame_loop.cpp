@@ -20,6 +20,38 @@ void write_change_bitmap(const ChangedBlocks& changed, const PictureGeometry& ge
                 out[i / 8] = static_cast<std::uint8_t>(out[i / 8] | 0x80 >> (i % 8));
 }
 
+struct WrittenRecord {
+    std::uint8_t* end;           // the byte after the record
+    std::int32_t buffer_units;   // D
+    std::int32_t duration;       // t, in ticks
+};
+
+// Appends one frame's record at out (change bitmap, the 16 bytes of each
+// changed block, duration) and prices it in engine cycles: U per bitmap bit
+// and per changed block, 1018 per refill step, 4072 per frame.
+WrittenRecord write_frame_record(const ChangedBlocks& changed, const FrameSources& sources, std::int64_t unit,
+                                 std::int32_t minimum_duration, double psg_buffer_factor, FrameTimer& timer,
+                                 std::uint8_t* out)
+{
+    const PictureGeometry& geometry = sources.geometry;
+    const std::int32_t bitmap_bits = (geometry.columns * geometry.rows + 7) / 8 * 8;
+    write_change_bitmap(changed, geometry, out, bitmap_bits / 8);
+    out += bitmap_bits / 8;
+
+    const std::int32_t units = buffer_units(bitmap_bits, minimum_duration, psg_buffer_factor);
+    std::int64_t frame_cost = unit * bitmap_bits + refill_step_cycles * units + frame_fixed_cycles;
+    for (std::size_t k = 0; k < changed.count; ++k) {
+        const std::size_t b = changed.order[k];
+        std::memcpy(out, &sources.picture.pattern[b * 8], 8);
+        std::memcpy(out + 8, &sources.picture.colour[b * 8], 8);
+        out += 16;
+        frame_cost += unit;
+    }
+    const std::int32_t t = timer.duration(frame_cost);
+    *out++ = static_cast<std::uint8_t>(t);
+    return {out, units, t};
+}
+
 }  // namespace
 
 FrameLoopResult run_frame_loop(const FrameLoopInputs& in, BuilderWorkspace& work)
@@ -33,6 +65,11 @@ FrameLoopResult run_frame_loop(const FrameLoopInputs& in, BuilderWorkspace& work
     const std::int32_t minimum_duration = std::min(p.frame_ticks, 9);
     const std::int64_t unit = cycle_unit(p.msx2, p.vdp_wait);
     FrameTimer timer(minimum_duration, p.draw_time_factor, p.fastest);
+    // With frame_ticks of 9 or more the selection runs about once every
+    // frame_ticks ticks; the frames between are fillers that change nothing.
+    // The schedule grows by exactly the interval per selection frame, so a
+    // late selection does not shift it.
+    const std::int32_t selection_interval = p.frame_ticks;
     std::int64_t next_selection_tick = 0;
     std::int32_t write_position = 0;
     std::int32_t w = 0;
@@ -55,26 +92,15 @@ FrameLoopResult run_frame_loop(const FrameLoopInputs& in, BuilderWorkspace& work
             select_changed_blocks({geometry, sources.blocks, sources.current, *work.previous, work.distance, limits},
                                   *work.shadow, changed);
 
-        const std::int32_t bitmap_bits = (geometry.columns * geometry.rows + 7) / 8 * 8;
-        const std::int32_t bitmap_bytes = bitmap_bits / 8;
-        std::uint8_t* record = work.frame_stream.get() + write_position;
-        write_change_bitmap(changed, geometry, record, bitmap_bytes);
-        std::uint8_t* out = record + bitmap_bytes;
+        const WrittenRecord record =
+            write_frame_record(changed, sources, unit, minimum_duration, p.psg_buffer_factor, timer,
+                               work.frame_stream.get() + write_position);
+        result.buffer_units = record.buffer_units;
+        if (w >= next_selection_tick) next_selection_tick += selection_interval;
+        write_position = static_cast<std::int32_t>(record.end - work.frame_stream.get());
 
-        result.buffer_units = buffer_units(bitmap_bits, minimum_duration, p.psg_buffer_factor);
-        std::int64_t frame_cost = unit * bitmap_bits + refill_step_cycles * result.buffer_units + frame_fixed_cycles;
-        for (std::size_t k = 0; k < changed.count; ++k) {
-            const std::size_t b = changed.order[k];
-            std::memcpy(out, &sources.picture.pattern[b * 8], 8);
-            std::memcpy(out + 8, &sources.picture.colour[b * 8], 8);
-            out += 16;
-            frame_cost += unit;
-        }
-        const std::int32_t t = timer.duration(frame_cost);
-        if (w >= next_selection_tick) next_selection_tick += p.frame_ticks;
-        *out++ = static_cast<std::uint8_t>(t);
-        write_position = static_cast<std::int32_t>(out - work.frame_stream.get());
-
+        // The image must hold the records so far and the sound they play; the
+        // first frame that does not fit is dropped and ends the movie.
         const std::int32_t sound = sound_needed(w, in.sound_file_length);
         if (std::int64_t{in.data_start} + write_position + sound > in.rom_size) {
             result.fits = false;
@@ -85,13 +111,15 @@ FrameLoopResult run_frame_loop(const FrameLoopInputs& in, BuilderWorkspace& work
             break;
         }
 
+        // Accepted: its bitmap is what the next frame's motion is measured
+        // against, and its files are no longer needed.
         std::memcpy(work.previous.get(), &sources.current, sizeof(RgbFrame));
         work.pool.pool_release_all();
         ++result.frame_count;
         if (selection_frame) ++result.selection_frames;
         result.stream_length = write_position;
         result.sound_length = sound;
-        w += t;
+        w += record.duration;
     }
     result.output_clock = w;
     return result;

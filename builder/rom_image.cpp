@@ -49,16 +49,25 @@ void assemble_rom_image(const RomContents& c, std::span<const std::uint8_t> engi
     const std::int32_t sound_start = frame_start + static_cast<std::int32_t>(c.frame_stream.size());
     std::memcpy(image + sound_start, c.sound.data(), c.sound.size());
 
+    // Where the sound starts, as the engine maps it: a bank at 0x4000.
     const std::int32_t unit = bank_unit(c.rom_type);
-    image[4] = byte(sound_start / unit);
-    store_u16(image + 5, sound_start % unit + 0x4000);
+    const std::int32_t sound_bank = sound_start / unit;
+    const std::int32_t sound_address = sound_start % unit + 0x4000;
+    image[4] = byte(sound_bank);
+    store_u16(image + 5, sound_address);
+
+    // The picture centred on the 32 × 24 block screen: VRAM address bytes of
+    // its top block row and left block column.
     const PictureGeometry& g = c.geometry;
-    image[9] = byte((24 - g.rows) / 2 + 0x40);
+    const std::int32_t first_row_address = (24 - g.rows) / 2 + 0x40;
+    const std::int32_t first_column_address = ((32 - g.columns) >> 1) * 8;
+    const std::int32_t bitmap_bytes = ((g.width * g.height) / 64 + 7) >> 3;
+    image[9] = byte(first_row_address);
     image[10] = byte(g.rows);
-    image[11] = byte(((32 - g.columns) >> 1) * 8);
+    image[11] = byte(first_column_address);
     image[12] = byte(g.columns);
     image[13] = byte(c.buffer_units);
-    image[14] = byte(((g.width * g.height) / 64 + 7) >> 3);
+    image[14] = byte(bitmap_bytes);
     image[15] = byte(c.repeat_ticks);
 }
 
