@@ -19,7 +19,7 @@ void store_u16(std::uint8_t* at, std::int32_t value)
     at[1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
 }
 
-std::uint8_t byte(std::int32_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
+std::uint8_t byte(std::int64_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
 
 }  // namespace
 
@@ -34,7 +34,8 @@ void assemble_rom_image(const RomContents& c, std::span<const std::uint8_t> engi
         image[palette_block_offset] = 1;
         for (int i = 1; i < 16; ++i) {
             std::uint8_t* entry = image + palette_block_offset + 2 + 2 * (i - 1);
-            entry[0] = byte(palette_red(c.working_palette, i) * 16 + palette_blue(c.working_palette, i));
+            // 64-bit: a configuration file may hold any 32-bit value.
+            entry[0] = byte(std::int64_t{palette_red(c.working_palette, i)} * 16 + palette_blue(c.working_palette, i));
             entry[1] = byte(palette_green(c.working_palette, i));
         }
     }
