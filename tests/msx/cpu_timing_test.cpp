@@ -83,3 +83,61 @@ TEST(PortTiming, AWriteIsTimedAtItsCycleWithinTheInstruction)
 }
 
 }  // namespace
+
+namespace {
+
+// The VDP's frame flag up with IE0 set: the interrupt line is active.
+void raise_interrupt_line(Machine& machine)
+{
+    machine.vdp().write_control(0xE0, machine.clock(), 0);
+    machine.vdp().write_control(0x81, machine.clock(), 0);
+    machine.vdp().end_frame();
+}
+
+TEST(Interrupts, AreAcceptedOneInstructionAfterEiInIm1With14TStates)
+{
+    Machine machine{MachineConfig{}};
+    booted_without_cartridge(machine);
+    const std::uint8_t code[] = {0xFB, 0x23, 0xF3, 0x00};  // EI; INC HL; DI; NOP
+    place_code(machine, code);
+    raise_interrupt_line(machine);
+    const std::uint64_t taken = machine.interrupts_taken();
+    machine.step();  // EI
+    machine.step();  // INC HL: no interrupt between EI and the next instruction
+    EXPECT_EQ(machine.registers().pc, 0xC002);
+    EXPECT_EQ(machine.step(), 14);  // RST 38H, M1 wait included
+    EXPECT_EQ(machine.registers().pc, 0x0038);
+    EXPECT_EQ(machine.registers().sp, 0xEFFE);
+    EXPECT_EQ(machine.read_ram(0xEFFE) | machine.read_ram(0xEFFF) << 8, 0xC002);
+    EXPECT_FALSE(machine.registers().iff1);
+    EXPECT_EQ(machine.interrupts_taken() - taken, 1u);
+}
+
+TEST(Interrupts, AnEiDiPairLetsNoneIn)
+{
+    Machine machine{MachineConfig{}};
+    booted_without_cartridge(machine);
+    const std::uint8_t code[] = {0xFB, 0xF3, 0x00};  // EI; DI; NOP
+    place_code(machine, code);
+    raise_interrupt_line(machine);
+    const std::uint64_t taken = machine.interrupts_taken();
+    for (int i = 0; i < 3; ++i)
+        machine.step();
+    EXPECT_EQ(machine.registers().pc, 0xC003);
+    EXPECT_EQ(machine.interrupts_taken(), taken);
+}
+
+TEST(Interrupts, Im0WithNothingOnTheBusActsAsIm1)
+{
+    Machine machine{MachineConfig{}};
+    booted_without_cartridge(machine);
+    const std::uint8_t code[] = {0xED, 0x46, 0xFB, 0x00, 0x00};  // IM 0; EI; NOP
+    place_code(machine, code);
+    raise_interrupt_line(machine);
+    for (int i = 0; i < 4; ++i)
+        machine.step();
+    EXPECT_EQ(machine.registers().pc, 0x0038);
+    EXPECT_EQ(machine.read_ram(0xEFFE) | machine.read_ram(0xEFFF) << 8, 0xC004);
+}
+
+}  // namespace
