@@ -141,3 +141,46 @@ TEST(Interrupts, Im0WithNothingOnTheBusActsAsIm1)
 }
 
 }  // namespace
+
+namespace {
+
+struct LoopCount {
+    int hz;
+    bool vdp_wait;
+    int passes;  // frame length / T-states per pass
+};
+
+class VdpWriteLoopPerFrame : public ::testing::TestWithParam<LoopCount> {};
+
+TEST_P(VdpWriteLoopPerFrame, CountsAsAMovieCartridgesCalibrationExpects)
+{
+    // OUT (C),A; INC HL; JR back: 34 T-states a pass, 35 when VDP accesses
+    // cost a wait state.
+    const LoopCount param = GetParam();
+    MachineConfig config;
+    config.hz = param.hz;
+    config.vdp_wait = param.vdp_wait;
+    Machine machine(config);
+    booted_without_cartridge(machine);
+    const std::uint8_t code[] = {0xED, 0x79, 0x23, 0x18, 0xFB};
+    place_code(machine, code);
+    CpuRegisters registers = machine.registers();
+    registers.bc = 0x0098;
+    machine.set_registers(registers);
+    auto run_to_frame_end = [&machine]() {
+        const std::uint64_t frames = machine.vdp().frame_count();
+        while (machine.vdp().frame_count() == frames)
+            machine.step();
+        return machine.registers().hl;
+    };
+    const std::uint16_t first = run_to_frame_end();
+    const std::uint16_t second = run_to_frame_end();
+    EXPECT_NEAR(static_cast<int>(second - first), param.passes, 1);
+    EXPECT_EQ(machine.vdp().too_fast_count(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, VdpWriteLoopPerFrame,
+                         ::testing::Values(LoopCount{60, false, 1757}, LoopCount{50, false, 2099},
+                                           LoopCount{60, true, 1707}));
+
+}  // namespace
