@@ -19,7 +19,9 @@ class PreviewCommand : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::path(::testing::TempDir()) / "msx_preview_test";
+        // One folder per test: ctest runs them side by side.
+        dir_ = fs::path(::testing::TempDir()) /
+               (std::string("msx_preview_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         rom_ = (dir_ / "probe.rom").string();
