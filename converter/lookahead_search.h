@@ -19,9 +19,8 @@
 class LookaheadSearch {
 public:
     // rows: the candidates of the sample and of the next three, read (and so
-    // produced) only as far as needed. Returns the
-    // first step of the cheapest path from `current`, or `keep` when no
-    // complete path exists.
+    // produced) only as far as needed. Returns the first step of the cheapest
+    // path from `current`, or `keep` when no complete path exists.
     VolumeTriple choose(VolumeTriple current, VolumeTriple keep,
                         const std::array<CandidateRow*, 4>& rows);
 

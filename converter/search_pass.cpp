@@ -24,17 +24,17 @@ bool run_pass(const PassSource& source, const std::int16_t* samples, std::int32_
 {
     auto search = std::make_unique<LookaheadSearch>();
     auto ring = std::make_unique<std::array<CandidateRow, 4>>();
-    auto fill = [&](std::int32_t position) {
+    auto start_row = [&](std::int32_t position) {
         (*ring)[static_cast<std::size_t>(position & 3)].start(*source.groups, samples[position] + bias,
                                                               source.row_length, source.ranks);
     };
     if (n > 0) {
-        for (std::int32_t position = 0; position < 3; ++position) fill(position);
+        for (std::int32_t position = 0; position < 3; ++position) start_row(position);
     }
     VolumeTriple current = start_triple;
     VolumeTriple chosen = source.first_keep;
     for (std::int32_t i = 0; i < n; ++i) {
-        fill(i + 3);
+        start_row(i + 3);
         const std::array<CandidateRow*, 4> rows{
             &(*ring)[static_cast<std::size_t>(i & 3)], &(*ring)[static_cast<std::size_t>((i + 1) & 3)],
             &(*ring)[static_cast<std::size_t>((i + 2) & 3)], &(*ring)[static_cast<std::size_t>((i + 3) & 3)]};
