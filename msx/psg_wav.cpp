@@ -1,31 +1,41 @@
 #include "psg_wav.h"
 
-#include <array>
 
 #include "level_table.h"
 #include "machine.h"
 #include "whole_file.h"
 
+void PsgVolumeSampler::feed(std::span<const PsgWrite> writes, std::uint64_t end_clock,
+                            std::vector<std::int16_t>& out)
+{
+    std::size_t next = 0;
+    for (;; ++next_sample_) {
+        const std::uint64_t at = next_sample_ * msx_clock_hz / rate_;  // the clock of this output sample
+        if (at >= end_clock)
+            break;
+        for (; next < writes.size() && writes[next].clock <= at; ++next) {
+            const PsgWrite& write = writes[next];
+            if (write.reg >= 8 && write.reg <= 10)
+                volumes_[write.reg - 8] = write.value & 15;
+        }
+        const std::int32_t sum = level_table[static_cast<std::size_t>(volumes_[0])] +
+                                 level_table[static_cast<std::size_t>(volumes_[1])] +
+                                 level_table[static_cast<std::size_t>(volumes_[2])];
+        out.push_back(static_cast<std::int16_t>(sum - 32768));
+    }
+    // Writes after the last sample taken still set the volumes for the next.
+    for (; next < writes.size(); ++next) {
+        const PsgWrite& write = writes[next];
+        if (write.reg >= 8 && write.reg <= 10)
+            volumes_[write.reg - 8] = write.value & 15;
+    }
+}
+
 std::vector<std::int16_t> render_psg_volumes(std::span<const PsgWrite> log, std::uint64_t end_clock, int sample_rate)
 {
-    const auto rate = static_cast<std::uint64_t>(sample_rate);
-    const std::uint64_t count = end_clock * rate / msx_clock_hz;
     std::vector<std::int16_t> samples;
-    samples.reserve(count);
-    std::array<int, 3> volumes{};
-    std::size_t next = 0;
-    for (std::uint64_t n = 0; n < count; ++n) {
-        const std::uint64_t at = n * msx_clock_hz / rate;  // the clock of output sample n
-        for (; next < log.size() && log[next].clock <= at; ++next) {
-            const PsgWrite& write = log[next];
-            if (write.reg >= 8 && write.reg <= 10)
-                volumes[write.reg - 8] = write.value & 15;
-        }
-        const std::int32_t sum = level_table[static_cast<std::size_t>(volumes[0])] +
-                                 level_table[static_cast<std::size_t>(volumes[1])] +
-                                 level_table[static_cast<std::size_t>(volumes[2])];
-        samples.push_back(static_cast<std::int16_t>(sum - 32768));
-    }
+    samples.reserve(end_clock * static_cast<std::uint64_t>(sample_rate) / msx_clock_hz + 1);
+    PsgVolumeSampler(sample_rate).feed(log, end_clock, samples);
     return samples;
 }
 

@@ -14,8 +14,24 @@
 
 inline constexpr int wav_sample_rate = 44100;
 
+// Turns the log into samples piece by piece, so that a long run can drop
+// each piece of the log once it is heard. Output sample n is taken at clock
+// n * 3579545 / sample_rate; all volumes are 0 before the first write.
+class PsgVolumeSampler {
+public:
+    explicit PsgVolumeSampler(int sample_rate = wav_sample_rate) : rate_(static_cast<std::uint64_t>(sample_rate)) {}
+    // Appends to out every sample taken before end_clock. writes must follow
+    // those fed before, and end_clock must not go back.
+    void feed(std::span<const PsgWrite> writes, std::uint64_t end_clock, std::vector<std::int16_t>& out);
+
+private:
+    std::uint64_t rate_;
+    std::uint64_t next_sample_ = 0;
+    int volumes_[3] = {0, 0, 0};
+};
+
 // Samples from clock 0 up to end_clock, holding each value until the next
-// write; all volumes are 0 before the first write.
+// write.
 std::vector<std::int16_t> render_psg_volumes(std::span<const PsgWrite> log, std::uint64_t end_clock,
                                              int sample_rate = wav_sample_rate);
 

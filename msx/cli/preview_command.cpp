@@ -90,8 +90,8 @@ std::string parse_options(int argc, char** argv, PreviewOptions& options)
         } else if (arg == "--seconds") {
             if (!has_value)
                 return needs_value();
-            if (!parse_count(value, 1, 3600, options.seconds))
-                return "--seconds must be a whole number from 1 to 3600, not \"" + std::string(value) + "\"";
+            if (!parse_count(value, 1, 600, options.seconds))
+                return "--seconds must be a whole number from 1 to 600, not \"" + std::string(value) + "\"";
             ++i;
         } else if (arg == "--every") {
             if (!has_value)
@@ -172,12 +172,22 @@ int run_preview_command(int argc, char** argv)
     const auto total_ticks = static_cast<std::uint64_t>(options.seconds) * static_cast<std::uint64_t>(options.machine.hz);
     int pictures = 0;
     std::uint64_t ticks_with_vram_writes = 0;
+    // The sound is sampled after every tick and that tick's PSG log dropped,
+    // so that memory stays small however long the run. The engine sends one
+    // sample as three volume writes, channel A first.
+    PsgVolumeSampler sampler;
+    std::vector<std::int16_t> samples;
+    std::uint64_t samples_played = 0;
     for (std::uint64_t tick = 1; tick <= total_ticks; ++tick) {
         const std::uint64_t writes_before = machine.vdp().data_writes();
         if (machine.clock() < tick * frame)
             machine.run_for(tick * frame - machine.clock());
         if (machine.vdp().data_writes() != writes_before)
             ++ticks_with_vram_writes;
+        for (const PsgWrite& write : machine.psg().log())
+            samples_played += write.reg == 8 ? 1 : 0;
+        sampler.feed(machine.psg().log(), machine.clock(), samples);
+        machine.psg().clear_log();
         if (tick % static_cast<std::uint64_t>(options.every) == 0) {
             const std::string message = write_png(render_screen2(machine.vdp()), picture_path(options.out_dir, pictures));
             if (!message.empty())
@@ -186,16 +196,10 @@ int run_preview_command(int argc, char** argv)
         }
     }
 
-    const std::vector<PsgWrite>& log = machine.psg().log();
-    const std::vector<std::int16_t> samples = render_psg_volumes(log, machine.clock());
     const std::string wav_path = (std::filesystem::path(options.out_dir) / "sound.wav").string();
     if (const std::string message = write_wav(samples, wav_sample_rate, wav_path); !message.empty())
         return fail(message);
 
-    // The engine sends one sample as three volume writes, channel A first.
-    std::uint64_t samples_played = 0;
-    for (const PsgWrite& write : log)
-        samples_played += write.reg == 8 ? 1 : 0;
     const double seconds = static_cast<double>(machine.clock()) / static_cast<double>(msx_clock_hz);
     std::printf("ran %.2f s (%llu ticks at %d Hz)\n", seconds, static_cast<unsigned long long>(total_ticks),
                 options.machine.hz);

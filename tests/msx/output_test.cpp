@@ -114,6 +114,30 @@ TEST(PsgVolumes, SumTheThreeLevelsAndHoldEachValueUntilTheNextWrite)
     EXPECT_EQ(render_psg_volumes({}, second / 100)[0], -32768);  // silence before any write
 }
 
+TEST(PsgVolumes, FedPieceByPieceGiveTheSameSamplesAsAtOnce)
+{
+    std::vector<PsgWrite> log;
+    for (std::uint64_t clock = 0; clock < 200000; clock += 509)
+        for (std::uint8_t reg = 8; reg <= 10; ++reg)
+            log.push_back({clock + reg, reg, static_cast<std::uint8_t>((clock / 509 + reg) & 15)});
+    const std::vector<std::int16_t> whole = render_psg_volumes(log, 200000);
+    PsgVolumeSampler sampler;
+    std::vector<std::int16_t> pieces;
+    std::size_t from = 0;
+    std::vector<std::uint64_t> ends;
+    for (std::uint64_t end = 7000; end < 200000; end += 7000)
+        ends.push_back(end);
+    ends.push_back(200000);
+    for (std::uint64_t end : ends) {
+        std::size_t to = from;
+        while (to < log.size() && log[to].clock < end)
+            ++to;
+        sampler.feed(std::span(log).subspan(from, to - from), end, pieces);
+        from = to;
+    }
+    EXPECT_EQ(pieces, whole);
+}
+
 TEST(PsgVolumes, TheMachinesPsgLogsEveryRegisterWriteAndKeepsTheRegistersBits)
 {
     Psg psg;

@@ -58,7 +58,7 @@ TEST_F(PreviewCommand, WritesAPictureEveryNTicksAndTheWholeSound)
     }
     EXPECT_FALSE(fs::exists(fs::path(out_) / "frame-00004.png"));
     // Two seconds are 120 frames of 59736 T-states; the WAV covers them all.
-    const std::uint64_t samples = 120u * frame_tstates_60hz * 44100u / msx_clock_hz;
+    const std::uint64_t samples = (120u * frame_tstates_60hz * 44100u + msx_clock_hz - 1) / msx_clock_hz;
     EXPECT_EQ(fs::file_size(fs::path(out_) / "sound.wav"), 44u + 2u * samples);
     EXPECT_NE(printed.find("pictures written: 4"), std::string::npos) << printed;
     // The probe's hook writes one volume per tick: about 120 in two seconds.
