@@ -159,4 +159,57 @@ std::string type_name(const testing::TestParamInfo<RomType>& param)
 INSTANTIATE_TEST_SUITE_P(CartridgeTypes, PlaysClip, testing::Values(RomType::k16, RomType::k8, RomType::k8_kon),
                          type_name);
 
+// A 32 Mbit 16K cartridge filled with full-screen records, every block
+// changed: the last ones and the sound lie in the top banks.
+TEST(PlaysClip, ReachesTheTopBanksOfA32MbitCartridge)
+{
+    Clip clip;
+    clip.rom_size = 4 * 1024 * 1024;
+    clip.columns = 32;
+    clip.rows = 24;
+    clip.buffer_units = 60;
+    std::vector<int> all(768);
+    std::iota(all.begin(), all.end(), 0);
+    const std::size_t record = 96 + 768 * 16 + 1;
+    const std::size_t records = (clip.rom_size - 16384 - data_start(clip.type)) / record;
+    clip.frames.assign(records, {all, 0});
+    const std::size_t sound_at = data_start(clip.type) + records * record;
+    clip.sound = test_sound(clip.rom_size - sound_at);
+    ASSERT_EQ(sound_at / 16384, 254u);
+
+    Machine machine(machine_config(clip));
+    ASSERT_TRUE(run_to_playback(machine, clip.type));
+    // The sound runs out long before the pictures (the durations are 0), so
+    // the samples are checked as they come and the log kept short.
+    int drawn = 0, wrong_pictures = 0;
+    std::size_t played = 0, wrong_samples = 0;
+    bool set_up = true;  // the log still begins with the PSG set-up
+    const std::uint64_t cycle = 2486 + 1018 * 60 + 4085 * 96 + 509 * 768;
+    run_recording_events(machine, clip.type, cycle * (clip.frames.size() + 2), [&](const EngineEvent& event) {
+        if (event.kind != EngineEvent::frame_cycle)
+            return;
+        drawn = static_cast<int>(clip.frames.size()) - event.frames_left;
+        if (drawn > 0 && drawn + 3 > static_cast<int>(clip.frames.size()) &&
+            !shows_record(machine, clip, drawn - 1))
+            ++wrong_pictures;
+        const auto& log = machine.psg().log();
+        std::size_t i = 0;
+        if (set_up) {
+            if (log.size() <= 11)
+                return;
+            i = 11;  // registers 0-10
+            set_up = false;
+        }
+        for (; i + 2 < log.size() && played < clip.sound.size(); i += 3)
+            wrong_samples += sound_byte_of(log[i].value, log[i + 1].value, log[i + 2].value) != clip.sound[played++];
+        machine.psg().clear_log();
+    });
+    EXPECT_EQ(drawn, static_cast<int>(clip.frames.size()));
+    EXPECT_EQ(wrong_pictures, 0);
+    EXPECT_EQ(machine.read_ram(0xF305), 254);  // frame_bank: the last record began in bank 254
+    EXPECT_EQ(played, clip.sound.size());
+    EXPECT_EQ(wrong_samples, 0u);
+    EXPECT_EQ(machine.vdp().too_fast_count(), 0u);
+}
+
 }  // namespace
