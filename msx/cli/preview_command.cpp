@@ -151,6 +151,12 @@ int fail(const std::string& message)
 
 int run_preview_command(int argc, char** argv)
 {
+    for (int i = 0; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--help") {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+    }
     PreviewOptions options;
     if (const std::string problem = parse_options(argc, argv, options); !problem.empty()) {
         std::fprintf(stderr, "reelcart preview: %s\n%s", problem.c_str(), usage);
