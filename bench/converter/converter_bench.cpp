@@ -112,7 +112,8 @@ int main(int argc, char** argv)
     std::printf("table build: ours %.2f ms (target < 50 ms); plain transition table %.0f ms\n",
                 table_seconds * 1000, reference_table_seconds * 1000);
     std::printf("peak RSS after our conversions: %.1f MiB (target < 88 MiB)\n\n", our_rss);
-    std::printf("%-12s %12s %14s %14s %8s %s\n", "input", "ours (s)", "reference (s)", "ref. measured", "ratio", "same result");
+    std::printf("%-12s %9s | %-22s %9s %9s %7s | %13s %7s | %s\n", "input", "ours (s)", "prefix", "ref. (s)",
+                "ours (s)", "ratio", "ref. est. (s)", "ratio", "same result");
     for (std::size_t k = 0; k < inputs.size(); ++k) {
         const Input& input = inputs[k];
         const auto prefix = std::min(n, static_cast<std::size_t>(input.reference_seconds * rate));
@@ -120,15 +121,20 @@ int main(int argc, char** argv)
         start = Clock::now();
         const ReferenceOutputs expected =
             reference_conversion(reference_tables, samples, static_cast<std::int32_t>(prefix), 7040);
-        const double measured = seconds_since(start);
-        const double scaled = measured * static_cast<double>(n) / static_cast<double>(prefix);
+        const double reference = seconds_since(start);
         const Ours check = run_ours(model, samples, static_cast<std::int32_t>(prefix));
         const bool same = check.stream == expected.stream_file && check.table == expected.table_file &&
                           std::equal(check.preview.begin(), check.preview.end(), expected.preview_file.begin() + 44);
-        std::printf("%-12s %12.3f %14.1f %8.1f s/%-4.1fs %7.0fx %s\n", input.name, our_seconds[k], scaled,
-                    measured, static_cast<double>(prefix) / rate, scaled / our_seconds[k], same ? "yes" : "NO");
+        const double scaled = reference * static_cast<double>(n) / static_cast<double>(prefix);
+        char prefix_text[32];
+        std::snprintf(prefix_text, sizeof prefix_text, "first %.1f s", static_cast<double>(prefix) / rate);
+        std::printf("%-12s %9.3f | %-22s %9.2f %9.3f %6.0fx | %13.1f %6.0fx | %s\n", input.name, our_seconds[k],
+                    prefix_text, reference, check.seconds, reference / check.seconds, scaled,
+                    scaled / our_seconds[k], same ? "yes" : "NO");
     }
-    std::printf("\nreference times are measured on the prefix shown and scaled to the whole input per sample.\n"
-                "targets: ratio >= 20 on music, >= 200 on noise.\n");
+    std::printf("\nThe reference runs on a prefix of each input (it is slow on noise); ours runs on the same\n"
+                "prefix right after it, and the first ratio compares the two. The estimate scales the\n"
+                "reference's prefix time to the whole input per sample; the second ratio compares it with\n"
+                "ours on the whole input, measured first. Targets: ratio >= 20 on music, >= 200 on noise.\n");
     return 0;
 }
