@@ -17,12 +17,22 @@ struct Outcome {
     std::string out;
 };
 
+// True once the process has a handler for SIGINT (its SigCgt mask in /proc).
+bool catches_sigint(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGINT - 1)) & 1;
+    }
+    return false;
+}
+
 class ConvertCommand : public ConversionFolder {
 protected:
     // Runs trivox with the arguments in the test's folder; interrupts it with
-    // SIGINT after interrupt_after when given.
-    Outcome trivox(std::vector<std::string> arguments,
-               std::chrono::milliseconds interrupt_after = std::chrono::milliseconds(-1))
+    // SIGINT, once it catches that signal, when asked to.
+    Outcome trivox(std::vector<std::string> arguments, bool interrupt = false)
     {
         std::vector<char*> argv{const_cast<char*>(TRIVOX_PATH)};
         for (auto& argument : arguments) argv.push_back(argument.data());
@@ -36,12 +46,15 @@ protected:
             ::execv(TRIVOX_PATH, argv.data());
             ::_exit(127);
         }
-        if (interrupt_after.count() >= 0) {
-            std::this_thread::sleep_for(interrupt_after);
-            ::kill(child, SIGINT);
-        }
         int status = 0;
-        ::waitpid(child, &status, 0);
+        bool ended = false;
+        if (interrupt) {
+            while (!catches_sigint(child) && !(ended = ::waitpid(child, &status, WNOHANG) == child)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            if (!ended) ::kill(child, SIGINT);
+        }
+        if (!ended) ::waitpid(child, &status, 0);
         Outcome run;
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
         const auto bytes = read_file("stdout.txt");
@@ -79,10 +92,11 @@ TEST_F(ConvertCommand, ExplainsItselfAndRefusesAWrongCommandLine)
 
 TEST_F(ConvertCommand, CtrlCCancelsAndWritesNothing)
 {
-    // Five minutes of noise: the search runs far longer than the wait below.
+    // A minute of noise: the search runs far longer than the signal takes
+    // to arrive.
     write_file("long.wav",
-               wav_bytes::make_wav(1, 16, 7040, wav_bytes::sixteen_bit(test_signals::white_noise(300 * 7040))));
-    const Outcome cancelled = trivox({"convert", "long.wav"}, std::chrono::milliseconds(300));
+               wav_bytes::make_wav(1, 16, 7040, wav_bytes::sixteen_bit(test_signals::white_noise(60 * 7040))));
+    const Outcome cancelled = trivox({"convert", "long.wav"}, true);
     EXPECT_EQ(cancelled.status, 1);
     EXPECT_EQ(cancelled.out, "中止しました\n");
     EXPECT_EQ(files(), std::vector<std::string>{"long.wav"});
