@@ -1,7 +1,8 @@
 ; OutputSample: the volumes of sound byte (DE) go to PSG registers 8, 9 and
 ; 10 (channels A, B, C), then DE moves on. With every tone and noise output
-; off, the three volumes are the sample. Uses A, B and C.      158 T-states
+; off, the three volumes are the sample. Uses A, B and C.      163 T-states
 OUTPUT_SAMPLE MACRO
+        nop                     ;   5  (a sample costs 163 wherever it is sent)
         ld a,(de)               ;   8  s
         ld c,a                  ;   5
         ld b,VOLUME_A_HIGH      ;   8  BC = volume_a + s
@@ -20,7 +21,7 @@ OUTPUT_SAMPLE MACRO
         ld a,(bc)               ;   8
         out (PSG_WRITE),a       ;  12  channel C
         inc de                  ;   7
-        ENDM                    ; 158
+        ENDM                    ; 163
 
 ; Maps the 32 KB frame window of 16 KB unit A at 0x4000-0xBFFF. Both forms
 ; take 92 T-states, so that drawing runs alike on every cartridge type.

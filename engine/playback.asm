@@ -14,7 +14,7 @@
 ;
 ; Every instruction of a timed path carries its T-states (M1 wait included).
 ; Samples go out 486-589 T-states apart (476-579 unpadded): within a refill
-; step 507 and 511, in the wait 509, between blocks 494-517, and a bitmap
+; step 507 and 511, in the wait 509, between blocks 493-508, and a bitmap
 ; byte's end adds 69 to one of them.
 ;
 ; Labels hold RAM addresses ($ + reloc); relative jumps subtract reloc again.
@@ -51,10 +51,10 @@ playback_start_length equ $ - playback_start_image
 PLAYBACK MACRO padded
         LOCAL code, reloc, frame_cycle, refill_step, no_sound_wrap
         LOCAL sound_wrap_done, wait, clip_end, repeat, repeat_tick, repeat_same
-        LOCAL draw_frame, bit_loop, burst_1, burst_2, changed, block_done
+        LOCAL draw_frame, bit_loop, burst_1, burst_2, unchanged, byte_end
         LOCAL no_frame_wrap, frame_wrap_done, units, bitmap_1, bitmap_2
         LOCAL control_1, control_2, control_3, control_4, data_1, data_2
-        LOCAL code_end, patches, output_sample
+        LOCAL code_end, patches, output_sample, sample_call, sample_sent
 code:
 reloc   equ playback_start + playback_start_length - code
 
@@ -62,14 +62,16 @@ reloc   equ playback_start + playback_start_length - code
 ; Fixed part: 2486 T-states and 5 samples, plus 1018 per refill step, 509
 ; per extra wait pass and the drawing (502 per unchanged block, 1011 or 991
 ; per changed one, 69 per bitmap byte). A sound_base wrap adds 34 (16K) or
-; 24 (8K types), a frame pointer wrap 20.
+; 24 (8K types), a frame pointer wrap 20. The spacings noted below run from
+; one sample's first instruction to the next one's.
 frame_cycle equ $ + reloc
         ei                              ;   5
         ld a,(sound_window_bank)        ;  14
         ld (SOUND_BANK_1),a             ;  14
         inc a                           ;   5
         ld (SOUND_BANK_2),a             ;  14  sound window mapped
-        call output_sample              ; 187  500 since the last sample
+sample_call equ $ + reloc
+        call output_sample              ; 202  487 since the last sample
 
 ; RefillBuffer: the other half gets the bytes from the next one to play on.
         ld hl,buffer_select             ;  11
@@ -104,30 +106,29 @@ frame_cycle equ $ + reloc
         exx                             ;   5
 units   equ $ + reloc + 1
         ld l,0                          ;   8  buffer_units (patched)
-        ld b,4                          ;   8
-        djnz $                          ;  51  (delay)  -> 498
+        ld b,3                          ;   8
+        djnz $                          ;  37  (delay)  500
 refill_step equ $ + reloc
-        OUTPUT_SAMPLE                   ; 158
+        OUTPUT_SAMPLE                   ; 163
         exx                             ;   5
         REPT 18
         ldi                             ; 324  (18 × 18)
         ENDM
         exx                             ;   5
         nop                             ;   5
-        nop                             ;   5
-        nop                             ;   5  -> 507
-        OUTPUT_SAMPLE                   ; 158
+        nop                             ;   5  (delay)  507
+        OUTPUT_SAMPLE                   ; 163
         exx                             ;   5
         REPT 16
         ldi                             ; 288  (16 × 18)
         ENDM
         exx                             ;   5
-        ld b,2                          ;   8
-        djnz $                          ;  23
+        jr $+2                          ;  13
+        jr $+2                          ;  13
         ld c,0                          ;   8  (delay)
         dec l                           ;   5
-        jp nz,refill_step               ;  11  -> 511; 1018 per step
-        call output_sample              ; 187  529
+        jp nz,refill_step               ;  11  511; 1018 per step
+        call output_sample              ; 202  529
         pop hl                          ;  11
         ld a,e                          ;   5
         sub l                           ;   5  samples played since the copy began
@@ -160,12 +161,14 @@ no_sound_wrap equ $ + reloc
         nop                             ;   5  (delay) no wrap: 48, 24 less
         ENDIF
 sound_wrap_done equ $ + reloc
-        ld b,14                         ;   8
-        djnz $                          ; 191  (delay)
+        ld b,12                         ;   8
+        djnz $                          ; 163
+        inc hl                          ;   7
+        nop                             ;   5  (delay)
 
 ; Wait until the frame on screen has had its ticks: (T - S) mod 256 >= L.
 wait    equ $ + reloc
-        call output_sample              ; 187  492 (16K) without a wrap
+        call output_sample              ; 202  492 (16K, 502 8K) without a wrap
         ld hl,(frames_left)             ;  17
         ld a,h                          ;   5
         or l                            ;   5
@@ -176,10 +179,11 @@ wait    equ $ + reloc
         sub (hl)                        ;   8  T - S
         inc hl                          ;   7
         cp (hl)                         ;   8  against L
-        jp nc,draw_frame                ;  11  285 to here
-        ld b,15                         ;   8
-        djnz $                          ; 205  (delay)
-        jp wait                         ;  11  -> 509 per extra pass
+        jp nc,draw_frame                ;  11  300 to here
+        ld b,13                         ;   8
+        djnz $                          ; 177
+        jr $+2                          ;  13  (delay)
+        jp wait                         ;  11  509 per extra pass
 
 ; DrawFrame: the next frame record into VRAM, with interrupts off but for
 ; one instruction after each bitmap byte.
@@ -187,9 +191,10 @@ draw_frame equ $ + reloc
         ld hl,(frames_left)             ;  17
         dec hl                          ;   7
         ld (frames_left),hl             ;  17
-        ld b,12                         ;   8
-        djnz $                          ; 163  (delay)
-        call output_sample              ; 187  497
+        ld b,10                         ;   8
+        djnz $                          ; 135
+        jp $ + reloc + 3                ;  11  (delay)
+        call output_sample              ; 202  495
         ld a,(frame_bank)               ;  14
         MAP_FRAME_WINDOW                ;  92
         ld hl,(frame_pointer)           ;  17
@@ -207,26 +212,78 @@ bitmap_2 equ $ + reloc + 1
         ex af,af'                       ;   5
         ld a,(hl)                       ;   8
         ex af,af'                       ;   5
-        di                              ;   5  264 from the sample, then a block
+        di                              ;   5
+        jr bit_loop - reloc             ;  13  the first block's sample: 534
+
+; an unchanged block: 502 T-states, 23 of them in bit_loop
+unchanged equ $ + reloc
+        ex af,af'                       ;   5
+        inc de                          ;   7
+        inc de                          ;   7
+        exx                             ;   5
+        ld b,0                          ;   8  (delay)
+        call output_sample              ; 202  73 into the block, as a changed one
+        ld b,15                         ;   8
+        djnz $                          ; 205
+        jr $+2                          ;  13  (delay)
+        exx                             ;   5
+        djnz bit_loop - reloc           ;  14 / 9
+        jr byte_end - reloc             ;  13
 
 bit_loop equ $ + reloc
         ex af,af'                       ;   5
         add a,a                         ;   5  the block's change bit
-        jp c,changed                    ;  11
-; an unchanged block: 502 T-states
+        jr nc,unchanged - reloc         ;  13 / 8
+; a changed block: 1011 T-states (991 unpadded)
         ex af,af'                       ;   5
-        inc de                          ;   7
+        ld a,(de)                       ;   8
+control_1 equ $ + reloc + 1
+        out (0),a                       ;  12
+        inc e                           ;   5  entries never straddle a page
+        ld a,(de)                       ;   8
+control_2 equ $ + reloc + 1
+        out (0),a                       ;  12  VRAM address of its patterns
+        exx                             ;   5
+        OUTPUT_SAMPLE                   ; 163  73 into the block
+        IF padded
+        nop                             ;   5
+        nop                             ;   5
+        ENDIF
+data_1  equ $ + reloc + 1
+        ld bc,0x0800                    ;  11  8 bytes to the data port (patched)
+burst_1 equ $ + reloc
+        outi                            ;  18
+        jp nz,burst_1                   ;  11  232 for the burst
+        exx                             ;   5
+        dec e                           ;   5
+        ld a,(de)                       ;   8
+control_3 equ $ + reloc + 1
+        out (0),a                       ;  12
+        inc e                           ;   5
+        ld a,(de)                       ;   8
+        add a,0x20                      ;   8
+control_4 equ $ + reloc + 1
+        out (0),a                       ;  12  VRAM address of its colours
         inc de                          ;   7
         exx                             ;   5
-        jr $+2                          ;  13  (delay)
-        call output_sample              ; 187  76 into the block, as a changed one
-        ld b,16                         ;   8
-        djnz $                          ; 219
-        jp $ + reloc + 3                ;  11  (delay)
+        inc bc                          ;   7
+        nop                             ;   5  (delay)
+        OUTPUT_SAMPLE                   ; 163  503 after the first (493 unpadded)
+        IF padded
+        nop                             ;   5
+        nop                             ;   5
+        ENDIF
+data_2  equ $ + reloc + 1
+        ld bc,0x0800                    ;  11  (patched)
+burst_2 equ $ + reloc
+        outi                            ;  18
+        jp nz,burst_2                   ;  11  232
         exx                             ;   5
-block_done equ $ + reloc
         djnz bit_loop - reloc           ;  14 / 9
+        jr byte_end - reloc             ;  13
 ; the end of a bitmap byte: 69 T-states on top of its eight blocks
+; (the 9 + 13 above for the 14 of the loop, and these 47)
+byte_end equ $ + reloc
         ei                              ;   5
         inc hl                          ;   7  a pending tick is taken here
         di                              ;   5
@@ -234,18 +291,15 @@ block_done equ $ + reloc
         ld a,(hl)                       ;   8  next bitmap byte
         ex af,af'                       ;   5
         ld b,8                          ;   8
-        nop                             ;   5
-        nop                             ;   5
-        nop                             ;   5  (delay)
         dec c                           ;   5
-        jp nz,bit_loop                  ;  11
+        jr nz,bit_loop - reloc          ;  13 / 8
         exx                             ;   5
-        jr $+2                          ;  13
+        nop                             ;   5
         IF ROMTYPE = 0
         nop                             ;   5
         nop                             ;   5  (delay; the 8K types' sound wrap is 10 shorter)
         ENDIF
-        call output_sample              ; 187  541 after an unchanged block (16K)
+        call output_sample              ; 202  531 after an unchanged block (16K)
         ld c,(hl)                       ;   8  duration
         inc hl                          ;   7
         ld a,h                          ;   5
@@ -270,60 +324,17 @@ frame_wrap_done equ $ + reloc
         ld (hl),c                       ;   8  L := its duration
         dec hl                          ;   7
         ld (hl),a                       ;   8
-        ld b,7                          ;   8
-        djnz $                          ;  93  (delay)
-        jp frame_cycle                  ;  11  (+ 52 + 18 there: 500)
+        ld b,5                          ;   8
+        djnz $                          ;  65  (delay)
+        jp frame_cycle                  ;  11  (+ 52 + 18 there: 487)
 
+; OutputSample as a subroutine: 202 T-states with the call.
 output_sample equ $ + reloc
-        OUTPUT_SAMPLE                   ; 158  after the call's 18
+        OUTPUT_SAMPLE                   ; 163  after the call's 18
+sample_sent equ $ + reloc
+        nop                             ;   5
+        nop                             ;   5
         ret                             ;  11
-
-; a changed block: 1011 T-states (991 unpadded), 21 of them in bit_loop
-changed equ $ + reloc
-        ex af,af'                       ;   5
-        ld a,(de)                       ;   8
-control_1 equ $ + reloc + 1
-        out (0),a                       ;  12
-        inc e                           ;   5  entries never straddle a page
-        ld a,(de)                       ;   8
-control_2 equ $ + reloc + 1
-        out (0),a                       ;  12  VRAM address of its patterns
-        exx                             ;   5
-        OUTPUT_SAMPLE                   ; 158  76 into the block
-        IF padded
-        nop                             ;   5
-        nop                             ;   5
-        ENDIF
-data_1  equ $ + reloc + 1
-        ld bc,0x0800                    ;  11  8 bytes to the data port (patched)
-burst_1 equ $ + reloc
-        outi                            ;  18
-        jp nz,burst_1                   ;  11  232 for the burst
-        exx                             ;   5
-        dec e                           ;   5
-        ld a,(de)                       ;   8
-control_3 equ $ + reloc + 1
-        out (0),a                       ;  12
-        inc e                           ;   5
-        ld a,(de)                       ;   8
-        add a,0x20                      ;   8
-control_4 equ $ + reloc + 1
-        out (0),a                       ;  12  VRAM address of its colours
-        inc de                          ;   7
-        exx                             ;   5
-        ld b,0                          ;   8  (delay)
-        OUTPUT_SAMPLE                   ; 158  494 after the first (484 unpadded)
-        IF padded
-        nop                             ;   5
-        nop                             ;   5
-        ENDIF
-data_2  equ $ + reloc + 1
-        ld bc,0x0800                    ;  11  (patched)
-burst_2 equ $ + reloc
-        outi                            ;  18
-        jp nz,burst_2                   ;  11  232
-        exx                             ;   5
-        jp block_done                   ;  11  (+ 14 there)
 
 ; The end of the clip: the last picture stays, the sound stops; with a
 ; repeat pause, the clip starts again after that many ticks.
@@ -362,6 +373,9 @@ padded_wait             equ wait
 padded_draw_frame       equ draw_frame
 padded_bit_loop         equ bit_loop
 padded_clip_end         equ clip_end
+padded_sample_call      equ sample_call
+padded_output_sample    equ output_sample
+padded_sample_sent      equ sample_sent
         ELSE
 unpadded_code           equ code
 unpadded_length         equ code_end - code
@@ -371,5 +385,8 @@ unpadded_wait           equ wait
 unpadded_draw_frame     equ draw_frame
 unpadded_bit_loop       equ bit_loop
 unpadded_clip_end       equ clip_end
+unpadded_sample_call    equ sample_call
+unpadded_output_sample  equ output_sample
+unpadded_sample_sent    equ sample_sent
         ENDIF
         ENDM

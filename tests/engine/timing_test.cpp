@@ -6,6 +6,7 @@
 
 #include <numeric>
 
+#include "engine_16k.h"
 #include "engine_run.h"
 
 namespace {
@@ -151,5 +152,27 @@ INSTANTIATE_TEST_SUITE_P(
                     TimingCase{"padded_8k", RomType::k8, false, false, 1011, 24, 486, 589},
                     TimingCase{"padded_8k_kon", RomType::k8_kon, false, false, 1011, 24, 486, 589}),
     [](const testing::TestParamInfo<TimingCase>& param) { return std::string(param.param.name); });
+
+TEST(PathTiming, OutputSampleTakes163InlineAnd202AsASubroutine)
+{
+    Clip clip;
+    clip.frames = {{{0}, 1}};
+    clip.sound = test_sound(4000);
+    Machine machine(machine_config(clip));
+    ASSERT_TRUE(run_to_playback(machine, clip.type));
+    stop_ticks(machine);
+    namespace s = engine_16k::symbols;
+    const auto at = [&](unsigned address) {
+        EXPECT_TRUE(machine.run_until_pc(static_cast<std::uint16_t>(address), 100000)) << std::hex << address;
+        return machine.clock();
+    };
+    const std::uint64_t call = at(s::padded_sample_call);
+    const std::uint64_t body = at(s::padded_output_sample);
+    const std::uint64_t sent = at(s::padded_sample_sent);
+    const std::uint64_t back = at(s::padded_sample_call + 3);
+    EXPECT_EQ(body - call, 18u);
+    EXPECT_EQ(sent - body, 163u);
+    EXPECT_EQ(back - call, 202u);
+}
 
 }  // namespace
