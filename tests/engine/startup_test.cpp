@@ -3,6 +3,8 @@
 // the playback code finds ready.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine_16k.h"
 #include "engine_run.h"
 
@@ -110,6 +112,25 @@ TEST(StartUp, LeavesTheRamMapReadyForPlayback)
         ASSERT_EQ(machine.read_ram(static_cast<std::uint16_t>(0xF401 + 2 * i)), 0x40 | vram >> 8) << i;
     }
 
+    // The playback variables, as PlaybackStart sets them.
+    const auto word = [&](unsigned address) {
+        return machine.read_ram(static_cast<std::uint16_t>(address)) |
+               machine.read_ram(static_cast<std::uint16_t>(address + 1)) << 8;
+    };
+    EXPECT_EQ(word(s::frames_left), 1);
+    EXPECT_EQ(word(s::frame_pointer), 0x4A56);
+    EXPECT_EQ(machine.read_ram(s::frame_bank), 0);
+    EXPECT_EQ(machine.read_ram(s::buffer_select), 0);
+    EXPECT_EQ(machine.read_ram(s::sound_window_bank), rom[4]);
+    EXPECT_EQ(machine.read_ram(s::tick_count), 0);
+    EXPECT_EQ(machine.read_ram(s::frame_start_tick), 0);
+    EXPECT_EQ(machine.read_ram(s::current_duration), 0);
+    EXPECT_EQ(machine.registers().de, 0xE300);  // the read pointer
+    EXPECT_EQ(machine.registers().iy, word(s::sound_address));
+    const std::size_t sound = rom[4] * 16384u + word(s::sound_address) - 0x4000;
+    for (std::uint16_t i = 0; i < 512; ++i)
+        ASSERT_EQ(machine.read_ram(static_cast<std::uint16_t>(0xE300 + i)), rom[sound + i]) << i;
+
     // The three calibration interrupts left their frames on the stack.
     EXPECT_EQ(machine.registers().sp, 0xF338);
     EXPECT_EQ(machine.read_ram(0xFD9A), 0x22);  // the TickHook: LD (nn),HL
@@ -122,6 +143,22 @@ TEST(StartUp, LeavesTheRamMapReadyForPlayback)
         ASSERT_EQ(vram[i], 0) << i;
     // PSG: every tone and noise output off.
     EXPECT_EQ(machine.psg().registers()[7], 0xBF);
+}
+
+// On a turbo R the engine's own interrupt entry at 0x0038 must bring every
+// tick to the TickHook: a clip with a repeat pause only restarts if it does.
+TEST(StartUp, CountsTicksThroughItsOwnEntryOnATurboR)
+{
+    Clip clip = small_clip();
+    clip.frames = {{{0}, 2}, {{1}, 2}};
+    clip.repeat_ticks = 3;
+    Machine machine(machine_config(clip, MsxGeneration::turbor));
+    ASSERT_TRUE(run_to_playback(machine, clip.type));
+    const std::uint64_t before = machine.interrupts_taken();
+    const std::vector<EngineEvent> events = run_recording_events(machine, clip.type, msx_clock_hz / 2);
+    EXPECT_GE(machine.interrupts_taken() - before, 25u);
+    EXPECT_TRUE(std::any_of(events.begin(), events.end(),
+                            [](const EngineEvent& e) { return e.kind == EngineEvent::restart; }));
 }
 
 }  // namespace
