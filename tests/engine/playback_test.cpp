@@ -159,23 +159,29 @@ std::string type_name(const testing::TestParamInfo<RomType>& param)
 INSTANTIATE_TEST_SUITE_P(CartridgeTypes, PlaysClip, testing::Values(RomType::k16, RomType::k8, RomType::k8_kon),
                          type_name);
 
-// A 32 Mbit 16K cartridge filled with full-screen records, every block
-// changed: the last ones and the sound lie in the top banks.
-TEST(PlaysClip, ReachesTheTopBanksOfA32MbitCartridge)
+// The largest cartridge of each type (32 Mbit 16K, 16 Mbit 8K) filled with
+// full-screen records, every block changed: the last records and the sound
+// lie in the top banks.
+class LargestCartridge : public testing::TestWithParam<RomType> {};
+
+TEST_P(LargestCartridge, PlaysIntoItsTopBanks)
 {
     Clip clip;
-    clip.rom_size = 4 * 1024 * 1024;
+    clip.type = GetParam();
+    const std::size_t bank = clip.type == RomType::k16 ? 16384 : 8192;
+    clip.rom_size = 256 * bank;
     clip.columns = 32;
     clip.rows = 24;
     clip.buffer_units = 60;
     std::vector<int> all(768);
     std::iota(all.begin(), all.end(), 0);
     const std::size_t record = 96 + 768 * 16 + 1;
-    const std::size_t records = (clip.rom_size - 16384 - data_start(clip.type)) / record;
+    const std::size_t records = (clip.rom_size - bank - data_start(clip.type)) / record;
     clip.frames.assign(records, {all, 0});
     const std::size_t sound_at = data_start(clip.type) + records * record;
     clip.sound = test_sound(clip.rom_size - sound_at);
-    ASSERT_EQ(sound_at / 16384, 254u);
+    ASSERT_GE(sound_at / bank, 254u);
+    const std::size_t stream_end_unit = sound_at / 16384;  // frame_bank counts 16 KB units on every type
 
     Machine machine(machine_config(clip));
     ASSERT_TRUE(run_to_playback(machine, clip.type));
@@ -206,10 +212,13 @@ TEST(PlaysClip, ReachesTheTopBanksOfA32MbitCartridge)
     });
     EXPECT_EQ(drawn, static_cast<int>(clip.frames.size()));
     EXPECT_EQ(wrong_pictures, 0);
-    EXPECT_EQ(machine.read_ram(0xF305), 254);  // frame_bank: the last record began in bank 254
+    EXPECT_EQ(machine.read_ram(0xF305), stream_end_unit);  // frame_bank, behind the last record
     EXPECT_EQ(played, clip.sound.size());
     EXPECT_EQ(wrong_samples, 0u);
     EXPECT_EQ(machine.vdp().too_fast_count(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(CartridgeTypes, LargestCartridge,
+                         testing::Values(RomType::k16, RomType::k8, RomType::k8_kon), type_name);
 
 }  // namespace
