@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "engine_16k.h"
 #include "engine_run.h"
 
 namespace {
@@ -212,7 +213,7 @@ TEST_P(LargestCartridge, PlaysIntoItsTopBanks)
     });
     EXPECT_EQ(drawn, static_cast<int>(clip.frames.size()));
     EXPECT_EQ(wrong_pictures, 0);
-    EXPECT_EQ(machine.read_ram(0xF305), stream_end_unit);  // frame_bank, behind the last record
+    EXPECT_EQ(machine.read_ram(engine_16k::symbols::frame_bank), stream_end_unit);  // behind the last record
     EXPECT_EQ(played, clip.sound.size());
     EXPECT_EQ(wrong_samples, 0u);
     EXPECT_EQ(machine.vdp().too_fast_count(), 0u);
