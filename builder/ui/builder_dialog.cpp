@@ -42,7 +42,7 @@ BuilderDialog::BuilderDialog(Prompts& prompts, BuildCommand build)
     setFont(main_dialog_font());
     const DialogUnits units(font());
     setFixedSize(units.size(builder_dialog_width, builder_dialog_height));
-    for (const ControlSpec& spec : builder_controls) add_control(*this, units, spec);
+    for (const ControlSpec& control : builder_controls) add_control(*this, units, control);
 
     set_defaults();
     set_tab_order();

@@ -14,10 +14,10 @@ QString control_name(int id)
 
 namespace {
 
-QWidget* make_widget(QWidget& dialog, const ControlSpec& spec)
+QWidget* make_widget(QWidget& dialog, const ControlSpec& control)
 {
-    const QString text = QString::fromUtf8(spec.text);
-    switch (spec.kind) {
+    const QString text = QString::fromUtf8(control.text);
+    switch (control.kind) {
     case ControlKind::label: return new QLabel(text, &dialog);
     case ControlKind::edit: return new QLineEdit(&dialog);
     case ControlKind::group_box: return new QGroupBox(text, &dialog);
@@ -53,16 +53,16 @@ int text_width(const QWidget& widget)
 
 }  // namespace
 
-QWidget* add_control(QWidget& dialog, const DialogUnits& units, const ControlSpec& spec)
+QWidget* add_control(QWidget& dialog, const DialogUnits& units, const ControlSpec& control)
 {
-    QWidget* widget = make_widget(dialog, spec);
-    if (spec.id >= 0) widget->setObjectName(control_name(spec.id));
-    QRect place = units.rect(spec.left, spec.top, spec.width, spec.height);
+    QWidget* widget = make_widget(dialog, control);
+    if (control.id >= 0) widget->setObjectName(control_name(control.id));
+    QRect place = units.rect(control.left, control.top, control.width, control.height);
     // Edit boxes scroll and group boxes frame others: only the controls that
     // show their own text in one line need its width.
-    const bool shows_text = spec.kind == ControlKind::label || spec.kind == ControlKind::radio ||
-                            spec.kind == ControlKind::check_box ||
-                            spec.kind == ControlKind::push_button;
+    const bool shows_text = control.kind == ControlKind::label || control.kind == ControlKind::radio ||
+                            control.kind == ControlKind::check_box ||
+                            control.kind == ControlKind::push_button;
     if (shows_text) place.setWidth(std::max(place.width(), text_width(*widget)));
     widget->setGeometry(place);
     return widget;

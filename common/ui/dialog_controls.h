@@ -24,7 +24,7 @@ QString control_name(int id);
 // Creates the control as a child of `dialog` at its place. A control whose
 // text would be clipped is widened just enough to show it; the layout checks
 // in the tests make sure that no widening reaches a neighbour.
-QWidget* add_control(QWidget& dialog, const DialogUnits& units, const ControlSpec& spec);
+QWidget* add_control(QWidget& dialog, const DialogUnits& units, const ControlSpec& control);
 
 // Finds control `id` of `dialog`, of type T (nullptr if there is none).
 template <typename T>

@@ -38,7 +38,7 @@ ConverterDialog::ConverterDialog(Prompts& prompts, ConversionCommands commands,
     setFont(main_dialog_font());
     const DialogUnits units(font());
     setFixedSize(units.size(181, 110));
-    for (const ControlSpec& spec : converter_controls) add_control(*this, units, spec);
+    for (const ControlSpec& control : converter_controls) add_control(*this, units, control);
 
     connect(find_control<QPushButton>(*this, converter_id::browse), &QPushButton::clicked, this,
             [this] { browse_wave(); });
