@@ -35,6 +35,16 @@ bool write_fully(int fd, const std::uint8_t* from, std::size_t length)
     return true;
 }
 
+// Only a missing file is "not found"; a missing folder on the way to it is an
+// open failure like any other.
+bool folder_exists(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    struct stat info {};
+    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 }  // namespace
 
 LoadedFile load_whole_file(BlockPool& pool, const FileMessages& messages,
@@ -43,8 +53,8 @@ LoadedFile load_whole_file(BlockPool& pool, const FileMessages& messages,
     LoadedFile result;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        result.message = errno == ENOENT ? messages.not_found(path)
-                                         : std::string(messages.cannot_open);
+        result.message = errno == ENOENT && folder_exists(path) ? messages.not_found(path)
+                                                                : std::string(messages.cannot_open);
         return result;
     }
     struct stat info {};

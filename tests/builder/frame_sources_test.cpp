@@ -88,6 +88,7 @@ TEST(LoadFrameSources, ExpandsTheScreenPictureIntoBlocks)
 TEST(LoadFrameSources, MissingFilesNameThemselves)
 {
     WorkingFolder folder;
+    std::filesystem::create_directory("pictures");
     Loader loader;
     EXPECT_EQ(loader.load(3), "pictures/p0003.s02ファイルが見つかりません : file not found");
     write_file("pictures/p0003.s02", uniform_s02(0, 0));

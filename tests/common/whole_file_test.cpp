@@ -61,9 +61,15 @@ TEST_F(WholeFile, EachProgramSaysNotFoundInItsOwnWords)
     EXPECT_EQ(load_whole_file(pool, reelcart_file_messages, missing, 0).message,
               missing + "ファイルが見つかりません : file not found");
     EXPECT_EQ(load_whole_file(pool, trivox_file_messages, missing, 0).message, "ファイルが見つかりません");
-    // Anything else that cannot be opened as a file gets the general message.
-    EXPECT_EQ(load_whole_file(pool, trivox_file_messages, folder.string(), 0).message,
-              "ファイルをオープンできません");
+    // Anything else that cannot be opened as a file gets the general message,
+    // a missing folder on the way to the file included.
+    for (const std::string& unopenable : {folder.string(), path("no_folder/sound.bin"), path("no_folder/")}) {
+        EXPECT_EQ(load_whole_file(pool, reelcart_file_messages, unopenable, 0).message,
+                  "ファイルをオープンできません")
+            << unopenable;
+        EXPECT_EQ(load_whole_file(pool, trivox_file_messages, unopenable, 0).message, "ファイルをオープンできません")
+            << unopenable;
+    }
 }
 
 TEST_F(WholeFile, SavingReplacesTheWholeFile)
