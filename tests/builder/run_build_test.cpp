@@ -235,6 +235,22 @@ TEST(RunBuild, FileSizeFollowsTypeAndMegabits)
     }
 }
 
+TEST(RunBuild, EachBuildOfTheRunStartsFromABlackScreen)
+{
+    // A white picture redraws every block on the first frame of each build,
+    // not only of the program's first build.
+    WorkingFolder folder;
+    write_sound_files(5000);
+    write_uniform_series(0, 3, uniform_s02(0xFF, 0xF0), uniform_picture(128, 96, 255, 255, 255));
+    ASSERT_TRUE(build(series_form(0, 3)).written);
+    const auto first = read_file("reelcart.rom");
+    ASSERT_TRUE(build(series_form(0, 3)).written);
+    const auto second = read_file("reelcart.rom");
+    EXPECT_EQ(read_u16(second, 7), 2);
+    EXPECT_TRUE(std::all_of(second.begin() + 2646, second.begin() + 2646 + 24, [](auto b) { return b == 0xFF; }));
+    EXPECT_TRUE(first == second);
+}
+
 TEST(RunBuild, ShortVolumeTableIsPaddedWithZeros)
 {
     WorkingFolder folder;
