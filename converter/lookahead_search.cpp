@@ -72,7 +72,10 @@ VolumeTriple LookaheadSearch::choose(VolumeTriple current, VolumeTriple keep,
     const std::uint32_t from = spread_triple(current);
     const std::int64_t least_after =
         (*rows[1])[0].cost + (*rows[2])[0].cost + (*rows[3])[0].cost;
-    std::int64_t best = unreachable;
+    // One below what a path without a last step is charged, so that such a
+    // path (whose other steps may all cost nothing) can never tie it and be
+    // taken when no complete path exists.
+    std::int64_t best = unreachable - 1;
     int best_rank = 1 << 16;
     VolumeTriple chosen = keep;
     CandidateRow& row = *rows[0];

@@ -65,6 +65,11 @@ const Case cases[] = {
     {"music", mono16, [] { return music_like(4000); }, nullptr},
     {"speech", mono16, [] { return speech_like(3000); }, nullptr},
     {"few_triples", mono16, [] { return few_triples(600); }, nullptr},
+    // From the triple taken for -20879, the three exact steps of -21845 lead
+    // only to dead ends before -23076: no complete path, so the triple stays.
+    {"no_path_after_exact_steps", mono16,
+     [] { return std::vector<std::int16_t>{-20879, -20879, -21845, -21845, -21845, -23076, -23076, -23076, -23076}; },
+     nullptr},
     {"music_8_bit", mono8, [] { return music_like(2000, 7040.0, 3); }, nullptr},
     {"noise_8_bit_stereo", stereo8, [] { return white_noise(200, 5); }, [] { return white_noise(200, 6); }},
     {"music_16_bit_stereo", stereo16, [] { return music_like(2000, 7040.0, 8); },
