@@ -211,6 +211,46 @@ TEST_F(ConverterDialogTest, AQuitRequestDuringAConversionEndsTheProgramAfterIt)
     EXPECT_EQ(message_texts(), std::vector<QString>{QStringLiteral("終了しました")});
 }
 
+TEST(ProgressTicker, RefreshesOnlyMoreThan100MsAfterTheClockReadAfterTheLastEvents)
+{
+    std::int64_t clock = 1000;
+    ProgressTicker ticker(nullptr, [&] { return clock; });
+    ticker.open_progress();
+    ASSERT_NE(ticker.window(), nullptr);
+    // The events of the first refresh take 50 ms; the next refresh counts
+    // from the clock read after them.
+    QTimer::singleShot(0, [&] { clock += 50; });
+    struct Tick {
+        std::int64_t at;
+        double percent;
+        const char* shown;  // the window's text after the tick
+    };
+    const Tick ticks[] = {
+        {1100, 10.0, ""},  // exactly 100 ms: not yet
+        {1101, 12.5, "進行度12.5000%"},
+        {1250, 20.0, "進行度12.5000%"},  // 149 ms after that tick, 99 after its events
+        {1251, 25.0, "進行度12.5000%"},  // exactly 100 ms after the events
+        {1252, 30.0, "進行度30.0000%"},
+    };
+    for (const Tick& tick : ticks) {
+        clock = tick.at;
+        EXPECT_EQ(ticker.progress_tick(tick.percent), ProgressAnswer::proceed) << tick.at;
+        EXPECT_EQ(ticker.window()->text(), QString::fromUtf8(tick.shown)) << tick.at;
+    }
+    // A cancel request is answered at the first tick more than 100 ms on.
+    ticker.request_cancel();
+    EXPECT_EQ(ticker.window(), nullptr);
+    clock = 1352;
+    EXPECT_EQ(ticker.progress_tick(40.0), ProgressAnswer::proceed);
+    clock = 1353;
+    EXPECT_EQ(ticker.progress_tick(40.0), ProgressAnswer::cancel);
+    // The next conversion starts without it.
+    ticker.open_progress();
+    clock = 1454;
+    EXPECT_EQ(ticker.progress_tick(50.0), ProgressAnswer::proceed);
+    ticker.close_progress();
+}
+
 TEST_F(ConverterDialogTest, ExitWhileIdleClosesTheDialog)
 {
     click(button(converter_id::exit));
