@@ -92,12 +92,14 @@ TEST(StartUp, LeavesTheRamMapReadyForPlayback)
 {
     const Clip clip = small_clip();
     Machine machine(machine_config(clip));
+    for (std::uint16_t at = 0xF300; at < 0xF318; ++at)
+        machine.write_ram(at, 0xFF);  // so that a variable start-up misses shows
     ASSERT_TRUE(run_to_playback(machine, clip.type));
     namespace s = engine_16k::symbols;
 
     const std::vector<std::uint8_t>& rom = machine.config().cartridge;
     for (std::uint16_t i = 0; i < 12; ++i)
-        EXPECT_EQ(machine.read_ram(static_cast<std::uint16_t>(s::header_copy + i)), rom[4 + i]) << i;
+        EXPECT_EQ(machine.read_ram(static_cast<std::uint16_t>(0xF30B + i)), rom[4 + i]) << i;
     for (std::uint16_t i = 0; i < 768; ++i)
         ASSERT_EQ(machine.read_ram(static_cast<std::uint16_t>(0xFA00 + i)), rom[16 + i]) << i;
 
@@ -112,22 +114,27 @@ TEST(StartUp, LeavesTheRamMapReadyForPlayback)
         ASSERT_EQ(machine.read_ram(static_cast<std::uint16_t>(0xF401 + 2 * i)), 0x40 | vram >> 8) << i;
     }
 
-    // The playback variables, as PlaybackStart sets them.
+    // The playback variables at their fixed places, as PlaybackStart sets them.
     const auto word = [&](unsigned address) {
         return machine.read_ram(static_cast<std::uint16_t>(address)) |
                machine.read_ram(static_cast<std::uint16_t>(address + 1)) << 8;
     };
-    EXPECT_EQ(word(s::frames_left), 1);
-    EXPECT_EQ(word(s::frame_pointer), 0x4A56);
-    EXPECT_EQ(machine.read_ram(s::frame_bank), 0);
-    EXPECT_EQ(machine.read_ram(s::buffer_select), 0);
-    EXPECT_EQ(machine.read_ram(s::sound_window_bank), rom[4]);
-    EXPECT_EQ(machine.read_ram(s::tick_count), 0);
-    EXPECT_EQ(machine.read_ram(s::frame_start_tick), 0);
-    EXPECT_EQ(machine.read_ram(s::current_duration), 0);
+    const struct {
+        const char* name;
+        std::uint16_t address;
+        bool is_word;
+        int value;
+    } variables[] = {
+        {"tick_count", 0xF302, false, 0},          {"frame_start_tick", 0xF303, false, 0},
+        {"current_duration", 0xF304, false, 0},    {"frame_bank", 0xF305, false, 0},
+        {"frames_left", 0xF306, true, 1},          {"frame_pointer", 0xF308, true, 0x4A56},
+        {"sound_window_bank", 0xF30A, false, rom[4]}, {"buffer_select", 0xF317, false, 0},
+    };
+    for (const auto& v : variables)
+        EXPECT_EQ(v.is_word ? word(v.address) : machine.read_ram(v.address), v.value) << v.name;
     EXPECT_EQ(machine.registers().de, 0xE300);  // the read pointer
-    EXPECT_EQ(machine.registers().iy, word(s::sound_address));
-    const std::size_t sound = rom[4] * 16384u + word(s::sound_address) - 0x4000;
+    EXPECT_EQ(machine.registers().iy, word(0xF30C));  // sound_base := sound_address
+    const std::size_t sound = rom[4] * 16384u + word(0xF30C) - 0x4000;
     for (std::uint16_t i = 0; i < 512; ++i)
         ASSERT_EQ(machine.read_ram(static_cast<std::uint16_t>(0xE300 + i)), rom[sound + i]) << i;
 
@@ -143,6 +150,24 @@ TEST(StartUp, LeavesTheRamMapReadyForPlayback)
         ASSERT_EQ(vram[i], 0) << i;
     // PSG: every tone and noise output off.
     EXPECT_EQ(machine.psg().registers()[7], 0xBF);
+}
+
+// The calibration count decides alone: below 1725 the unpadded code, from
+// 1725 on the padded one.
+TEST(StartUp, ChoosesThePaddedCodeFromACountOf1725On)
+{
+    const Clip clip = small_clip();
+    const EngineAddresses at = engine_addresses(clip.type, true);
+    for (const auto& [count, padded] : {std::pair{1724, false}, std::pair{1725, true}}) {
+        Machine machine(machine_config(clip));
+        ASSERT_TRUE(machine.boot());
+        ASSERT_TRUE(machine.run_until_pc(at.calibrated, 2 * msx_clock_hz));
+        CpuRegisters registers = machine.registers();
+        registers.hl = static_cast<std::uint16_t>(count);
+        machine.set_registers(registers);
+        ASSERT_TRUE(machine.run_until_pc(at.frame_cycle, msx_clock_hz));
+        EXPECT_EQ(playing_padded(machine, clip.type), padded) << "count " << count;
+    }
 }
 
 // On a turbo R the engine's own interrupt entry at 0x0038 must bring every
