@@ -1,6 +1,7 @@
 #pragma once
 // Runs the convert command in a fresh working folder of its own and records
 // what it reports.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -43,9 +44,12 @@ protected:
     void SetUp() override
     {
         previous_ = std::filesystem::current_path();
+        // A parameterised test's name holds a '/': keep the folder one level
+        // deep, so that removing it leaves nothing behind.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
         folder_ = std::filesystem::temp_directory_path() /
-                  ("converter_" + std::to_string(::getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                  ("converter_" + std::to_string(::getpid()) + "_" + name);
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
         std::filesystem::current_path(folder_);
