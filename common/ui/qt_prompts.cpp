@@ -3,11 +3,16 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "dialog_font.h"
+
 void QtPrompts::show_message(QWidget* owner, const QString& caption, const QString& text,
                              MessageIcon icon)
 {
     QMessageBox box(icon == MessageIcon::warning ? QMessageBox::Warning : QMessageBox::NoIcon,
                     caption, text, QMessageBox::Ok, owner);
+    // A window does not take its owner's font; the messages are Japanese
+    // and need the Japanese face as much as the dialogs do.
+    box.setFont(main_dialog_font());
     box.exec();
 }
 

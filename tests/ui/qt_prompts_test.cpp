@@ -5,9 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGlyphRun>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRawFont>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -50,6 +54,18 @@ private:
     bool gave_up_ = false;
 };
 
+// The faces that draw `text` in `font`, one per run.
+QStringList faces_drawing(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QStringList faces;
+    for (const QGlyphRun& run : layout.glyphRuns()) faces.push_back(run.rawFont().familyName());
+    return faces;
+}
+
 TEST(QtPrompts, MessageBoxHasTheCaptionTheIconAndOneOkButton)
 {
     const std::pair<MessageIcon, QMessageBox::Icon> icons[] = {
@@ -68,6 +84,12 @@ TEST(QtPrompts, MessageBoxHasTheCaptionTheIconAndOneOkButton)
             EXPECT_EQ(box->icon(), expected);
             EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
             EXPECT_EQ(box->parentWidget(), &owner);
+            // The messages are Japanese: Japanese glyph shapes under any locale.
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_NE(label, nullptr);
+            for (const QString& face : faces_drawing(label->text(), label->font()))
+                EXPECT_TRUE(face.endsWith(QStringLiteral(" JP")) || face.startsWith(QStringLiteral("MS ")))
+                    << face.toStdString();
             answered = true;
             box->button(QMessageBox::Ok)->click();
         });
