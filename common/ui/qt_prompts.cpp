@@ -13,6 +13,8 @@ void QtPrompts::show_message(QWidget* owner, const QString& caption, const QStri
     // A window does not take its owner's font; the messages are Japanese
     // and need the Japanese face as much as the dialogs do.
     box.setFont(main_dialog_font());
+    // Shown as given: a file name such as "<b>clip.s02" is no markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

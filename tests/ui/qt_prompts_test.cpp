@@ -84,6 +84,7 @@ TEST(QtPrompts, MessageBoxHasTheCaptionTheIconAndOneOkButton)
             EXPECT_EQ(box->icon(), expected);
             EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
             EXPECT_EQ(box->parentWidget(), &owner);
+            EXPECT_EQ(box->textFormat(), Qt::PlainText);
             // The messages are Japanese: Japanese glyph shapes under any locale.
             auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
             ASSERT_NE(label, nullptr);
