@@ -34,7 +34,18 @@ static_assert(fits_in_ram(engine_8k_kon::symbols::playback_start,
                           engine_8k_kon::symbols::playback_start_length,
                           engine_8k_kon::symbols::padded_length, engine_8k_kon::symbols::unpadded_length));
 
+static_assert(engine_16k::symbols::frames_left == engine_8k::symbols::frames_left &&
+              engine_16k::symbols::frames_left == engine_8k_kon::symbols::frames_left &&
+              engine_16k::symbols::frame_count == engine_8k::symbols::frame_count &&
+              engine_16k::symbols::frame_count == engine_8k_kon::symbols::frame_count);
+
 }  // namespace
+
+EnginePlaybackCounters engine_playback_counters()
+{
+    return {static_cast<std::uint16_t>(engine_16k::symbols::frames_left),
+            static_cast<std::uint16_t>(engine_16k::symbols::frame_count)};
+}
 
 std::span<const std::uint8_t> engine_image(RomType type)
 {

@@ -9,3 +9,12 @@
 // The assembled bytes of the engine for one ROM type (never longer than the
 // space the image layout reserves: 1830 bytes for 16K, 1844 for the 8K types).
 std::span<const std::uint8_t> engine_image(RomType type);
+
+// Where the engine keeps, in RAM, the frame records still to draw and the
+// number it started with (the same on every ROM type); a preview counts the
+// frames drawn from them.
+struct EnginePlaybackCounters {
+    std::uint16_t frames_left;
+    std::uint16_t frame_count;
+};
+EnginePlaybackCounters engine_playback_counters();

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "block_pool.h"
+#include "engine_images.h"
 #include "file_messages.h"
 #include "preview_command.h"
 #include "machine.h"
@@ -178,6 +179,15 @@ int run_preview_command(int argc, char** argv)
     const auto total_ticks = static_cast<std::uint64_t>(options.seconds) * static_cast<std::uint64_t>(options.machine.hz);
     int pictures = 0;
     std::uint64_t ticks_with_vram_writes = 0;
+    // Frames drawn: every DrawFrame counts the engine's frames_left down by
+    // one; a replay (or the start) loads it with frame_count again.
+    const EnginePlaybackCounters counters = engine_playback_counters();
+    const auto read_word = [&machine](std::uint16_t address) {
+        return static_cast<std::uint16_t>(machine.read_ram(address) |
+                                          machine.read_ram(static_cast<std::uint16_t>(address + 1)) << 8);
+    };
+    std::uint16_t frames_left = read_word(counters.frames_left);
+    std::uint64_t frames_drawn = 0;
     // The sound is sampled after every tick and that tick's PSG log dropped,
     // so that memory stays small however long the run. The engine sends one
     // sample as three volume writes, channel A first.
@@ -190,6 +200,14 @@ int run_preview_command(int argc, char** argv)
             machine.run_for(tick * frame - machine.clock());
         if (machine.vdp().data_writes() != writes_before)
             ++ticks_with_vram_writes;
+        const std::uint16_t left_now = read_word(counters.frames_left);
+        if (left_now < frames_left) {
+            frames_drawn += frames_left - left_now;
+        } else if (left_now > frames_left) {
+            const std::uint16_t count = read_word(counters.frame_count);
+            frames_drawn += count >= left_now ? count - left_now : 0;
+        }
+        frames_left = left_now;
         for (const PsgWrite& write : machine.psg().log())
             samples_played += write.reg == 8 ? 1 : 0;
         sampler.feed(machine.psg().log(), machine.clock(), samples);
@@ -211,7 +229,7 @@ int run_preview_command(int argc, char** argv)
                 options.machine.hz);
     std::printf("pictures written: %d (frame-00000.png to frame-%05d.png in %s)\n", pictures,
                 pictures > 0 ? pictures - 1 : 0, options.out_dir.c_str());
-    std::printf("ticks in which VRAM was written (frames drawn): %llu\n",
+    std::printf("frames drawn: %llu (VRAM written in %llu ticks)\n", static_cast<unsigned long long>(frames_drawn),
                 static_cast<unsigned long long>(ticks_with_vram_writes));
     std::printf("samples played (channel A volume writes): %llu, %.1f per second\n",
                 static_cast<unsigned long long>(samples_played), static_cast<double>(samples_played) / seconds);

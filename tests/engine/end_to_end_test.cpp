@@ -101,6 +101,15 @@ TEST(EndToEnd, PlaysTheCartridgesReelcartBuilds)
             ASSERT_EQ(samples[n].c, rom[528 + s]) << n;
         }
         EXPECT_EQ(machine.vdp().too_fast_count(), 0u);
+
+        // The preview a user would run reports every record drawn, once (no repeat).
+        ASSERT_EQ(run(in_dir + "'" REELCART "' preview reelcart.rom --type " + c.option +
+                      " --seconds 8 --every 480 --out preview > preview.txt"),
+                  0);
+        const std::vector<std::uint8_t> report = read_file(dir / "preview.txt");
+        const std::string text(report.begin(), report.end());
+        EXPECT_NE(text.find("frames drawn: " + std::to_string(frames) + " "), std::string::npos) << text;
+        EXPECT_NE(text.find("too-fast VRAM accesses (< 29 T-states apart): 0"), std::string::npos) << text;
     }
 }
 
