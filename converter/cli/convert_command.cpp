@@ -41,6 +41,8 @@ public:
     }
     void close_progress() override
     {
+        // The last tick reports the last sample's start, just under 100 %.
+        if (shown_ >= 0 && !interrupted) draw(100.0);
         if (shown_ >= 0 && on_terminal_) std::fputs("\n", stderr);
         shown_ = -1;
     }
