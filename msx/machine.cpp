@@ -16,11 +16,26 @@ std::string check_machine_config(const MachineConfig& config)
 {
     if (config.hz != 50 && config.hz != 60)
         return "the frame rate must be 50 or 60 Hz, not " + std::to_string(config.hz);
+    const SlotId slot = config.cartridge_slot;
+    if ((slot.primary != 1 && slot.primary != 2) || slot.secondary < -1 || slot.secondary > 3)
+        return "the cartridge slot must be primary slot 1 or 2, or one of their sub-slots 0-3, not " +
+               std::to_string(slot.primary) + "-" + std::to_string(slot.secondary);
+    if (config.vdp_port % 4 != 0 || (config.vdp_port >= 0xA0 && config.vdp_port <= 0xAB))
+        return "the VDP ports must start at a multiple of 4 outside 0xA0-0xAB, not at " +
+               std::to_string(config.vdp_port);
     const std::size_t largest = config.rom_type == RomType::k16 ? 256 * 0x4000 : 256 * 0x2000;
     if (config.cartridge.size() > largest)
         return "the cartridge has " + std::to_string(config.cartridge.size()) +
                " bytes, more than its mapper reaches (" + std::to_string(largest) + ")";
     return {};
+}
+
+bool primary_slot_expanded(const MachineConfig& config, int primary)
+{
+    if (primary == 3)
+        return config.ram == RamLayout::expanded_slot3_0 ||
+               (config.ram == RamLayout::standard && config.generation != MsxGeneration::msx1);
+    return primary == config.cartridge_slot.primary && config.cartridge_slot.secondary >= 0;
 }
 
 struct Machine::Impl {
@@ -39,6 +54,10 @@ struct Machine::Impl {
 
     // The T-state of the access now being made by the current opcode.
     std::uint64_t access_clock() const { return clock + static_cast<unsigned>(z80ex_op_tstate(cpu)); }
+    bool is_vdp_port(std::uint8_t port) const
+    {
+        return port >= config.vdp_port && port - config.vdp_port < 4;
+    }
     void vdp_port_wait() const
     {
         if (config.vdp_wait)
@@ -67,13 +86,27 @@ struct Machine::Impl {
 };
 
 namespace {
+// The BIOS as assembled, for the VDP at 0x98 and no slot expanded but
+// slot 3, made to fit config: the version byte, EXPTBL's flags, and every
+// VDP port operand and port byte moved to config's VDP ports.
 std::vector<std::uint8_t> bios_image(const MachineConfig& config)
 {
     std::vector<std::uint8_t> image(std::begin(msx_bios::bytes), std::end(msx_bios::bytes));
     image[msx_bios::symbols::msx_version] = static_cast<std::uint8_t>(config.generation);
-    const bool expanded = config.ram == RamLayout::expanded_slot3_0 ||
-                          (config.ram == RamLayout::standard && config.generation != MsxGeneration::msx1);
-    image[msx_bios::symbols::slot_expanded + 3] = expanded ? 0x80 : 0x00;
+    for (int primary = 0; primary < 4; ++primary)
+        image[msx_bios::symbols::slot_expanded + static_cast<unsigned>(primary)] =
+            primary_slot_expanded(config, primary) ? 0x80 : 0x00;
+    const auto move_port = [&](std::size_t at) {
+        image[at] = static_cast<std::uint8_t>(config.vdp_port + (image[at] - msx_bios::symbols::VDP_DATA));
+    };
+    move_port(msx_bios::symbols::vdp_read_port);
+    move_port(msx_bios::symbols::vdp_write_port);
+    for (std::size_t entry = msx_bios::symbols::vdp_port_operands;; entry += 2) {
+        const std::size_t operand = image[entry] | static_cast<std::size_t>(image[entry + 1]) << 8;
+        if (operand == 0)
+            break;
+        move_port(operand);
+    }
     return image;
 }
 }  // namespace
@@ -117,17 +150,19 @@ void Machine::Impl::write_memory(Z80EX_CONTEXT*, Z80EX_WORD address, Z80EX_BYTE 
 Z80EX_BYTE Machine::Impl::read_port(Z80EX_CONTEXT*, Z80EX_WORD port, void* user)
 {
     Impl& m = *static_cast<Impl*>(user);
-    switch (port & 0xFF) {
-    case 0x98:
+    const auto low = static_cast<std::uint8_t>(port & 0xFF);
+    if (m.is_vdp_port(low)) {
         m.vdp_port_wait();
-        return m.vdp.read_data(m.access_clock(), m.instruction_pc);
-    case 0x99:
-        m.vdp_port_wait();
-        return m.vdp.read_status();
-    case 0x9A:
-    case 0x9B:
-        m.vdp_port_wait();
-        return 0xFF;
+        switch (low - m.config.vdp_port) {
+        case 0:
+            return m.vdp.read_data(m.access_clock(), m.instruction_pc);
+        case 1:
+            return m.vdp.read_status();
+        default:
+            return 0xFF;
+        }
+    }
+    switch (low) {
     case 0xA2:
         return m.psg.read();
     case 0xA8:
@@ -141,19 +176,26 @@ void Machine::Impl::write_port(Z80EX_CONTEXT*, Z80EX_WORD port, Z80EX_BYTE value
 {
     Impl& m = *static_cast<Impl*>(user);
     const auto low = static_cast<std::uint8_t>(port & 0xFF);
-    if (low >= 0x98 && low <= 0x9B)
+    const bool vdp_port = m.is_vdp_port(low);
+    if (vdp_port)
         m.vdp_port_wait();
     const std::uint64_t at = m.access_clock();
+    if (vdp_port) {
+        switch (low - m.config.vdp_port) {
+        case 0:
+            m.vdp.write_data(value, at, m.instruction_pc);
+            break;
+        case 1:
+            m.vdp.write_control(value, at, m.instruction_pc);
+            break;
+        case 2:
+            m.vdp.write_palette(value);
+            break;
+        default:
+            break;
+        }
+    }
     switch (low) {
-    case 0x98:
-        m.vdp.write_data(value, at, m.instruction_pc);
-        break;
-    case 0x99:
-        m.vdp.write_control(value, at, m.instruction_pc);
-        break;
-    case 0x9A:
-        m.vdp.write_palette(value);
-        break;
     case 0xA0:
         m.psg.select(value);
         break;
@@ -298,9 +340,9 @@ void Machine::load_ram(std::uint16_t address, std::span<const std::uint8_t> byte
 
 std::uint8_t Machine::primary_slot_register() const { return impl_->memory.primary(); }
 void Machine::set_primary_slot_register(std::uint8_t value) { impl_->memory.set_primary(value); }
-std::uint8_t Machine::secondary_slot_register() const { return impl_->memory.secondary(); }
+std::uint8_t Machine::secondary_slot_register(int primary) const { return impl_->memory.secondary(primary); }
 SlotId Machine::slot_of_page(int page) const { return impl_->memory.slot_of_page(page & 3); }
-bool Machine::slot3_expanded() const { return impl_->memory.slot3_expanded(); }
+bool Machine::slot3_expanded() const { return impl_->memory.expanded(3); }
 int Machine::cartridge_bank(std::uint16_t address) const { return impl_->memory.cartridge_bank(address); }
 bool Machine::scc_enabled() const { return impl_->memory.scc_enabled(); }
 

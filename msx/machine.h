@@ -1,8 +1,10 @@
 #pragma once
 // Our MSX: a Z80 (libz80ex) with the MSX's one wait state on every M1 cycle,
-// the slots with the BIOS (slot 0), the cartridge and its mapper (slot 1)
-// and 64 KB of RAM (slot 3, or slot 3-0 with slot 3 expanded), the VDP and
-// the PSG. It counts time in T-states from power-on; the frame interrupt
+// the slots with the BIOS (slot 0), the cartridge and its mapper (slot 1,
+// or a sub-slot of slot 1 or 2 made expanded for it) and 64 KB of RAM
+// (slot 3, or slot 3-0 with slot 3 expanded), the VDP (at ports 0x98-0x9B,
+// or at another base the BIOS bytes 0x0006 and 0x0007 then name) and the
+// PSG. It counts time in T-states from power-on; the frame interrupt
 // comes every 59736 (60 Hz) or 71364 (50 Hz) T-states.
 //
 // A test builds one from a MachineConfig, which boots it: our BIOS finds the
@@ -28,6 +30,12 @@ enum class RamLayout {
     expanded_slot3_0,
 };
 
+struct SlotId {
+    int primary = 0;
+    int secondary = -1;  // -1 when the primary slot is not expanded
+    bool operator==(const SlotId&) const = default;
+};
+
 struct MachineConfig {
     MsxGeneration generation = MsxGeneration::msx1;
     int hz = 60;             // 60 or 50
@@ -35,10 +43,18 @@ struct MachineConfig {
     RamLayout ram = RamLayout::standard;
     RomType rom_type = RomType::k16;
     std::vector<std::uint8_t> cartridge;  // the ROM image; empty: no cartridge
+    // Primary slot 1 or 2; a secondary slot 0-3 makes that primary slot
+    // expanded, with the cartridge in that sub-slot and the others empty.
+    SlotId cartridge_slot{1, -1};
+    // The VDP's data port; control, palette and register ports follow it.
+    // A multiple of 4 clear of the PSG and slot ports (0xA0-0xAB).
+    std::uint8_t vdp_port = 0x98;
 };
 
 // Empty when the machine can be built from config, else what is wrong.
 std::string check_machine_config(const MachineConfig& config);
+// Whether primary slot 0-3 is expanded on the machine config builds.
+bool primary_slot_expanded(const MachineConfig& config, int primary);
 
 inline constexpr std::uint64_t msx_clock_hz = 3579545;
 inline constexpr std::uint64_t frame_tstates_60hz = 59736;
@@ -62,11 +78,6 @@ struct PortWrite {
     std::uint8_t port = 0;
     std::uint8_t value = 0;
     std::uint16_t pc = 0;     // the OUT instruction's address
-};
-
-struct SlotId {
-    int primary = 0;
-    int secondary = -1;  // -1 when the primary slot is not expanded
 };
 
 class Machine {
@@ -132,11 +143,12 @@ public:
     // Copies bytes into RAM from address on (wrapping at 0xFFFF).
     void load_ram(std::uint16_t address, std::span<const std::uint8_t> bytes);
 
-    // Slots: port 0xA8, the expanded slot 3's register (0 when not expanded),
-    // and the slot each 16 KB page shows.
+    // Slots: port 0xA8, an expanded primary slot's register (slot 3's when
+    // no slot is named; 0 when not expanded), and the slot each 16 KB page
+    // shows.
     std::uint8_t primary_slot_register() const;
     void set_primary_slot_register(std::uint8_t value);  // as OUT (0xA8) would
-    std::uint8_t secondary_slot_register() const;
+    std::uint8_t secondary_slot_register(int primary = 3) const;
     SlotId slot_of_page(int page) const;
     bool slot3_expanded() const;
 

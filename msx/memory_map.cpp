@@ -7,10 +7,10 @@ std::size_t bank_unit(RomType type) { return type == RomType::k16 ? 0x4000 : 0x2
 }  // namespace
 
 MemoryMap::MemoryMap(const MachineConfig& config, std::span<const std::uint8_t> bios)
-    : rom_type_(config.rom_type),
-      expanded_(config.ram == RamLayout::expanded_slot3_0 ||
-                (config.ram == RamLayout::standard && config.generation != MsxGeneration::msx1))
+    : rom_type_(config.rom_type), cartridge_slot_(config.cartridge_slot)
 {
+    for (int primary = 0; primary < 4; ++primary)
+        expanded_[static_cast<std::size_t>(primary)] = primary_slot_expanded(config, primary);
     bios_.fill(0xFF);
     std::copy_n(bios.begin(), std::min(bios.size(), bios_.size()), bios_.begin());
     empty_.fill(0xFF);
@@ -33,7 +33,7 @@ void MemoryMap::reset()
     ram_.fill(0);
     scc_area_.fill(0);
     primary_ = 0;
-    secondary_ = 0;
+    secondary_.fill(0);
     scc_enabled_ = false;
     if (rom_type_ == RomType::k8_kon)
         banks_ = {0, 1, 2, 3};
@@ -52,8 +52,9 @@ SlotId MemoryMap::slot_of_page(int page) const
 {
     SlotId slot;
     slot.primary = (primary_ >> (2 * page)) & 3;
-    if (slot.primary == 3 && expanded_)
-        slot.secondary = (secondary_ >> (2 * page)) & 3;
+    const auto primary = static_cast<std::size_t>(slot.primary);
+    if (expanded_[primary])
+        slot.secondary = (secondary_[primary] >> (2 * page)) & 3;
     return slot;
 }
 
@@ -63,12 +64,11 @@ MemoryMap::Source MemoryMap::source_of_page(int page) const
     switch (slot.primary) {
     case 0:
         return page == 0 ? Source::bios : Source::empty;
-    case 1:
-        return has_cartridge_ && (page == 1 || page == 2) ? Source::cartridge : Source::empty;
     case 3:
         return slot.secondary <= 0 ? Source::ram : Source::empty;
     default:
-        return Source::empty;
+        return has_cartridge_ && slot == cartridge_slot_ && (page == 1 || page == 2) ? Source::cartridge
+                                                                                       : Source::empty;
     }
 }
 
@@ -113,8 +113,9 @@ void MemoryMap::rebuild()
 
 std::uint8_t MemoryMap::read_slow(std::uint16_t address) const
 {
-    if (address == 0xFFFF && expanded_ && slot_of_page(3).primary == 3)
-        return static_cast<std::uint8_t>(~secondary_);
+    const auto page3 = static_cast<std::size_t>(slot_of_page(3).primary);
+    if (address == 0xFFFF && expanded_[page3])
+        return static_cast<std::uint8_t>(~secondary_[page3]);
     if (const std::uint8_t* region = read_[address >> 13])
         return region[address & 0x1FFF];
     // Only the Konami cartridge's 0x8000-0x9FFF with the SCC switched in.
@@ -126,8 +127,9 @@ std::uint8_t MemoryMap::read_slow(std::uint16_t address) const
 
 void MemoryMap::write_slow(std::uint16_t address, std::uint8_t value)
 {
-    if (address == 0xFFFF && expanded_ && slot_of_page(3).primary == 3) {
-        secondary_ = value;
+    const auto page3 = static_cast<std::size_t>(slot_of_page(3).primary);
+    if (address == 0xFFFF && expanded_[page3]) {
+        secondary_[page3] = value;
         rebuild();
         return;
     }

@@ -1,11 +1,11 @@
 #pragma once
 // The MSX memory: four primary slots, each showing 16 KB pages, chosen per
 // page by the primary slot register (port 0xA8). Slot 0 holds the BIOS in
-// page 0, slot 1 the cartridge in pages 1 and 2, slot 3 the 64 KB of RAM.
-// When slot 3 is expanded, its secondary slot register sits at 0xFFFF of
-// slot 3 (read back complemented) and chooses a sub-slot per page; the RAM
-// is then sub-slot 3-0 and sub-slots 3-1 to 3-3 are empty. Empty places read
-// 0xFF and ignore writes.
+// page 0, the cartridge's slot (1 or 2, or a sub-slot of one) its pages 1
+// and 2, slot 3 the 64 KB of RAM. An expanded primary slot has its own
+// secondary slot register at 0xFFFF of that slot (read back complemented),
+// choosing a sub-slot per page; with slot 3 expanded the RAM is sub-slot
+// 3-0. Empty places (the other sub-slots too) read 0xFF and ignore writes.
 //
 // The cartridge's mapper registers are written in its own address space:
 // ASCII16 at 0x6000-0x67FF (bank at 0x4000) and 0x7000-0x77FF (0x8000);
@@ -50,8 +50,8 @@ public:
 
     std::uint8_t primary() const { return primary_; }
     void set_primary(std::uint8_t value);
-    std::uint8_t secondary() const { return secondary_; }
-    bool slot3_expanded() const { return expanded_; }
+    std::uint8_t secondary(int primary) const { return secondary_[primary & 3]; }
+    bool expanded(int primary) const { return expanded_[primary & 3]; }
     SlotId slot_of_page(int page) const;
 
     int cartridge_bank(std::uint16_t address) const;
@@ -69,7 +69,8 @@ private:
     void rebuild();
 
     RomType rom_type_;
-    bool expanded_;
+    std::array<bool, 4> expanded_{};
+    SlotId cartridge_slot_;
     std::array<std::uint8_t, 0x4000> bios_{};
     std::vector<std::uint8_t> rom_;  // padded to a power of two with 0xFF
     std::size_t rom_mask_ = 0;
@@ -79,7 +80,7 @@ private:
     std::array<std::uint8_t, 0x800> scc_area_{};
 
     std::uint8_t primary_ = 0;
-    std::uint8_t secondary_ = 0;
+    std::array<std::uint8_t, 4> secondary_{};  // per primary slot; 0 when not expanded
     std::array<std::uint8_t, 4> banks_{};  // mapper registers, in the mapper's unit
     bool scc_enabled_ = false;
 

@@ -4,8 +4,10 @@
 ; addresses: the VDP port bytes, ENASLT, the MSX version byte, the interrupt
 ; entry, CHGMOD (SCREEN 1 and 2) and CHGCLR.
 ;
-; The machine patches two things at power-on: the version byte at 0x002D
-; and slot_expanded, the EXPTBL values the boot copies into RAM.
+; The machine patches three things at power-on: the version byte at 0x002D;
+; slot_expanded, the EXPTBL values the boot copies into RAM; and, for a VDP
+; at other ports than 0x98-0x9B, the port bytes at 0x0006 and 0x0007 and
+; every VDP port operand, listed in vdp_port_operands.
 ;
 ; VRAM is always written at least 29 T-states apart (M1 waits included), as
 ; a TMS9918 needs during display.
@@ -63,6 +65,7 @@ interrupt_entry:
         push iy
         push ix
         call H_KEYI
+vdp_io_status:
         in a,(VDP_CONTROL)          ; acknowledges the VDP interrupt
         ld (STATFL),a
         pop ix
@@ -307,6 +310,7 @@ chgmod_next_register:
         ld e,3
         xor a
 chgmod_names:
+vdp_io_names:
         out (VDP_DATA),a
         inc a
         nop
@@ -376,9 +380,11 @@ set_border_write:
 ; WRTVDP: register C := B, remembered in RG0SAV. Interrupts must be off.
 wrtvdp:
         ld a,b
+vdp_io_register_value:
         out (VDP_CONTROL),a
         ld a,c
         or 0x80
+vdp_io_register_number:
         out (VDP_CONTROL),a
         push hl
         ld a,c
@@ -392,10 +398,12 @@ wrtvdp:
 ; SETWRT: VRAM write address HL. Interrupts must be off.
 setwrt:
         ld a,l
+vdp_io_address_low:
         out (VDP_CONTROL),a
         ld a,h
         and 0x3F
         or 0x40
+vdp_io_address_high:
         out (VDP_CONTROL),a
         ret
 
@@ -411,8 +419,21 @@ filvrm:
         jr nz,filvrm_loop
         dec b
 filvrm_loop:
+vdp_io_fill:
         out (VDP_DATA),a
         dec c
         jr nz,filvrm_loop
         djnz filvrm_loop
         ret
+
+; The address of every VDP port operand above (the byte after each IN or
+; OUT opcode), ending with 0: the machine moves them to its VDP's ports.
+vdp_port_operands:
+        dw vdp_io_status + 1
+        dw vdp_io_names + 1
+        dw vdp_io_register_value + 1
+        dw vdp_io_register_number + 1
+        dw vdp_io_address_low + 1
+        dw vdp_io_address_high + 1
+        dw vdp_io_fill + 1
+        dw 0

@@ -80,7 +80,7 @@ TEST(Boot, TheBiosBytesSayTheGenerationAndTheVdpPorts)
         config.generation = generation;
         Machine machine(config);
         EXPECT_EQ(machine.peek(0x002D), static_cast<int>(generation));
-        EXPECT_EQ(machine.peek(0x0006), 0x98);
+        EXPECT_EQ(machine.peek(0x0006), 0x98);  // the ports by default
         EXPECT_EQ(machine.peek(0x0007), 0x98);
     }
 }
@@ -121,6 +121,126 @@ INSTANTIATE_TEST_SUITE_P(Layouts, EnasltLeaves,
                                            Layout{MsxGeneration::msx2, RamLayout::standard, true},
                                            Layout{MsxGeneration::msx1, RamLayout::expanded_slot3_0, true},
                                            Layout{MsxGeneration::turbor, RamLayout::plain_slot3, false}));
+
+// The cartridge in each kind of slot: the boot finds it, and the probe's
+// own slot ID (from port 0xA8, EXPTBL and SLTTBL) makes ENASLT show it in
+// page 2 as well.
+struct CartridgeSlot {
+    const char* name;
+    MsxGeneration generation;
+    SlotId slot;
+    std::uint8_t slot_id;          // what the probe passes to ENASLT
+    std::uint8_t primary_register;  // port 0xA8 after ENASLT
+};
+
+class CartridgeInSlot : public ::testing::TestWithParam<CartridgeSlot> {};
+
+TEST_P(CartridgeInSlot, IsBootedAndEnasltShowsItInPage2)
+{
+    const CartridgeSlot param = GetParam();
+    MachineConfig config;
+    config.generation = param.generation;
+    config.cartridge_slot = param.slot;
+    config.rom_type = RomType::k8;
+    config.cartridge = probe_cartridge(RomType::k8);
+    Machine machine(config);
+    ASSERT_TRUE(machine.boot());
+    EXPECT_EQ(machine.slot_of_page(1), param.slot);
+    std::vector<std::uint8_t> enaslt_slots;
+    machine.watch_pc(0x0024);
+    machine.on_pc_hit([&](const PcHit&) { enaslt_slots.push_back(static_cast<std::uint8_t>(machine.registers().af >> 8)); });
+    ASSERT_TRUE(machine.run_until_pc(static_cast<std::uint16_t>(probe::after_enaslt), msx_clock_hz));
+    EXPECT_EQ(enaslt_slots, std::vector<std::uint8_t>{param.slot_id});
+    EXPECT_EQ(machine.primary_slot_register(), param.primary_register);
+    EXPECT_EQ(machine.slot_of_page(1), param.slot);
+    EXPECT_EQ(machine.slot_of_page(2), param.slot);
+    EXPECT_EQ(machine.slot_of_page(3).primary, 3);
+    const int p = param.slot.primary;
+    const bool expanded = param.slot.secondary >= 0;
+    const int secondary = expanded ? param.slot.secondary * 0x14 : 0;  // pages 1 and 2 on the sub-slot
+    EXPECT_EQ(machine.read_ram(static_cast<std::uint16_t>(exptbl + p)), expanded ? 0x80 : 0x00);
+    EXPECT_EQ(machine.read_ram(static_cast<std::uint16_t>(slttbl + p)), secondary);
+    EXPECT_EQ(machine.secondary_slot_register(p), secondary);
+    EXPECT_EQ(machine.registers().sp, 0xF380 - 2);  // the boot's call to INIT; ENASLT left the stack alone
+    ASSERT_TRUE(machine.run_until_pc(static_cast<std::uint16_t>(probe::after_chgmod), msx_clock_hz));
+    EXPECT_EQ(machine.read_ram(0xC000), 3);  // the mapper switched the 0x8000 window to bank 3
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Slots, CartridgeInSlot,
+    ::testing::Values(CartridgeSlot{"slot1", MsxGeneration::msx1, {1, -1}, 0x01, 0xD4},
+                      CartridgeSlot{"slot2", MsxGeneration::msx1, {2, -1}, 0x02, 0xE8},
+                      CartridgeSlot{"slot2_1", MsxGeneration::msx1, {2, 1}, 0x86, 0xE8},
+                      CartridgeSlot{"slot2_3_msx2", MsxGeneration::msx2, {2, 3}, 0x8E, 0xE8},
+                      CartridgeSlot{"slot1_2_turbor", MsxGeneration::turbor, {1, 2}, 0x89, 0xD4}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// The VDP at another base: the BIOS bytes name it, and the BIOS drives it
+// there (SCREEN 2 set up, each frame interrupt acknowledged through its
+// status port) without a write to any other VDP port.
+class VdpAtPort : public ::testing::TestWithParam<std::uint8_t> {};
+
+TEST_P(VdpAtPort, TheBiosBytesNameItAndTheBiosUsesItAlone)
+{
+    const std::uint8_t port = GetParam();
+    MachineConfig config;
+    config.generation = MsxGeneration::msx2;
+    config.vdp_port = port;
+    config.cartridge = probe_cartridge(RomType::k16);
+    Machine machine(config);
+    EXPECT_EQ(machine.peek(0x0006), port);
+    EXPECT_EQ(machine.peek(0x0007), port);
+    machine.log_port_writes(true);
+    ASSERT_TRUE(machine.run_until_pc(static_cast<std::uint16_t>(probe::wait_loop), msx_clock_hz));
+    const Vdp& vdp = machine.vdp();
+    EXPECT_EQ(vdp.reg(0), 0x02);  // SCREEN 2
+    EXPECT_EQ(vdp.reg(4), 0x03);
+    for (int i = 0; i < 0x300; ++i)
+        ASSERT_EQ(vdp.vram()[0x1800 + i], i & 0xFF) << "name " << i;
+    EXPECT_EQ(vdp.vram()[0x2000], 0xF0);
+    for (const PortWrite& write : machine.port_writes()) {
+        const bool vdp_write = write.port >= port && write.port < port + 4;
+        const bool other_chip = write.port == 0xA0 || write.port == 0xA1 || write.port == 0xA8;
+        ASSERT_TRUE(vdp_write || other_chip) << std::hex << "port " << int(write.port) << " at " << write.pc;
+    }
+    machine.run_for(msx_clock_hz);  // the probe's hook counts the interrupts
+    EXPECT_GE(machine.read_ram(0xC001), 59);
+    EXPECT_LE(machine.read_ram(0xC001), 61);
+    EXPECT_EQ(vdp.too_fast_count(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bases, VdpAtPort, ::testing::Values(0x98, 0x88, 0x00),
+                         [](const auto& test) { return "port_" + std::to_string(test.param); });
+
+// Each of the VDP's four ports answers at its offset from the base, and the
+// usual ports do nothing when the VDP is elsewhere.
+TEST(VdpAtPort, DataControlPaletteAndStatusFollowTheBase)
+{
+    for (const auto& [port, other] : {std::pair<std::uint8_t, std::uint8_t>{0x98, 0x88}, {0x88, 0x98}}) {
+        MachineConfig config;
+        config.generation = MsxGeneration::msx2;
+        config.vdp_port = port;
+        Machine machine(config);
+        booted_without_cartridge(machine);
+        const auto on = [](std::uint8_t base, int offset) { return static_cast<std::uint8_t>(base + offset); };
+        const std::uint8_t code[] = {
+            0x3E, 0x00, 0xD3, on(port, 1), 0x3E, 0x40, 0xD3, on(port, 1), 0x3E, 0x5A, 0xD3, port,  // VRAM 0 := 0x5A
+            0x3E, 0x11, 0xD3, other,  0x3E, 0x05, 0xD3, on(other, 1),   // nowhere: VRAM 1, latch
+            0x3E, 0x01, 0xD3, on(port, 1), 0x3E, 0x90, 0xD3, on(port, 1),  // R16 := 1
+            0x3E, 0x70, 0xD3, on(port, 2), 0x3E, 0x05, 0xD3, on(port, 2),  // colour 1
+            0x3E, 0x07, 0xD3, on(port, 1), 0xDB, on(port, 1),              // half an address; status
+            0x00};
+        place_code(machine, code);
+        ASSERT_TRUE(machine.run_until_pc(static_cast<std::uint16_t>(0xC000 + sizeof code - 1), 10000));
+        const Vdp& vdp = machine.vdp();
+        EXPECT_EQ(vdp.vram()[0], 0x5A) << std::hex << int(port);
+        EXPECT_EQ(vdp.vram()[1], 0x00) << std::hex << int(port);
+        EXPECT_EQ(vdp.palette()[1].red, 7);
+        EXPECT_EQ(vdp.palette()[1].green, 5);
+        EXPECT_EQ(vdp.reg(16), 0x02);        // the palette index moved on to colour 2
+        EXPECT_FALSE(vdp.latch_pending());   // the status read reset the latch
+    }
+}
 
 TEST(Enaslt, SwitchesASecondarySlotThroughTheExpandedSlotsRegister)
 {

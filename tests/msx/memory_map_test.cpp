@@ -141,6 +141,38 @@ TEST(Slots, ExpandedSlot3HasItsSecondaryRegisterAt0xFFFF)
     EXPECT_EQ(machine.secondary_slot_register(), 0x00);
 }
 
+TEST(Slots, ACartridgeInSlot2_1LeavesTheOtherSubSlotsAndSlot1Empty)
+{
+    MachineConfig config;
+    config.cartridge_slot = {2, 1};
+    config.cartridge = make_cartridge({}, 0x8000);
+    config.cartridge[0] = 0x41;
+    Machine machine(config);
+    EXPECT_FALSE(machine.slot3_expanded());           // an MSX1: slot 3 stays plain
+    machine.set_primary_slot_register(0xE8);          // pages 1 and 2 on slot 2, page 3 on slot 3
+    EXPECT_EQ(machine.slot_of_page(1), (SlotId{2, 0}));
+    EXPECT_EQ(machine.peek(0x4000), 0xFF);            // 2-0: empty
+    machine.set_primary_slot_register(0xA8);          // page 3 on slot 2 too: its register answers
+    machine.write(0xFFFF, 0x14);                      // pages 1 and 2 on 2-1, page 3 on 2-0
+    EXPECT_EQ(machine.secondary_slot_register(2), 0x14);
+    EXPECT_EQ(machine.secondary_slot_register(3), 0x00);
+    EXPECT_EQ(machine.peek(0xFFFF), 0xEB);
+    EXPECT_EQ(machine.peek(0xC000), 0xFF);
+    machine.set_primary_slot_register(0xE8);
+    EXPECT_EQ(machine.slot_of_page(1), (SlotId{2, 1}));
+    EXPECT_EQ(machine.slot_of_page(3), (SlotId{3, -1}));
+    EXPECT_EQ(machine.peek(0x4000), 0x41);
+    EXPECT_EQ(machine.peek(0x8000), 0x41);            // ASCII16: bank 0 in both windows
+    machine.write(0x7000, 1);                         // the mapper answers in the sub-slot
+    EXPECT_EQ(machine.peek(0x8000), 2);               // 16 KB bank 1 = 8 KB bank 2
+    machine.write(0xFFFF, 0x55);                      // page 3 is RAM: a plain write
+    EXPECT_EQ(machine.read_ram(0xFFFF), 0x55);
+    EXPECT_EQ(machine.secondary_slot_register(2), 0x14);
+    machine.set_primary_slot_register(0xD4);          // pages 1 and 2 on slot 1: nothing there now
+    EXPECT_EQ(machine.peek(0x4000), 0xFF);
+    EXPECT_EQ(machine.peek(0x8000), 0xFF);
+}
+
 TEST(MachineConfigCheck, RejectsWhatNoMachineHas)
 {
     MachineConfig config;
@@ -153,6 +185,22 @@ TEST(MachineConfigCheck, RejectsWhatNoMachineHas)
     EXPECT_NE(check_machine_config(config), "");
     config.rom_type = RomType::k16;
     EXPECT_EQ(check_machine_config(config), "");
+
+    const SlotId slots[] = {{0, -1}, {3, 0}, {2, 4}, {1, -2}};  // the BIOS's, the RAM's, no sub-slots
+    for (SlotId slot : slots) {
+        MachineConfig with_slot;
+        with_slot.cartridge_slot = slot;
+        EXPECT_NE(check_machine_config(with_slot), "") << slot.primary << "-" << slot.secondary;
+    }
+    for (int port : {0x99, 0xA0, 0xA8}) {  // not a multiple of 4; the PSG's; the slots'
+        MachineConfig with_port;
+        with_port.vdp_port = static_cast<std::uint8_t>(port);
+        EXPECT_NE(check_machine_config(with_port), "") << port;
+    }
+    MachineConfig expanded_2_3;
+    expanded_2_3.cartridge_slot = {2, 3};
+    expanded_2_3.vdp_port = 0x88;
+    EXPECT_EQ(check_machine_config(expanded_2_3), "");
 }
 
 }  // namespace
