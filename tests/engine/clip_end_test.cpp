@@ -30,19 +30,6 @@ bool colour_table_blank(const Machine& machine)
                        [](std::uint8_t byte) { return byte == 0; });
 }
 
-bool shows_record(const Machine& machine, const Clip& clip, int f)
-{
-    const auto& vram = machine.vdp().vram();
-    for (int block : clip.frames[f].changed) {
-        const std::uint16_t at = block_vram_address(clip, block);
-        const auto bytes = block_bytes(f, block);
-        if (!std::equal(bytes.begin(), bytes.begin() + 8, vram.begin() + at) ||
-            !std::equal(bytes.begin() + 8, bytes.end(), vram.begin() + colour_table + at))
-            return false;
-    }
-    return true;
-}
-
 std::size_t count(const std::vector<EngineEvent>& events, EngineEvent::Kind kind)
 {
     return static_cast<std::size_t>(

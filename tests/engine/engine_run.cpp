@@ -163,3 +163,19 @@ std::vector<EngineEvent> run_recording_events(Machine& machine, RomType type, st
     machine.unwatch_all();
     return events;
 }
+
+::testing::AssertionResult shows_record(const Machine& machine, const Clip& clip, int f)
+{
+    constexpr std::uint16_t colour_table = 0x2000;
+    const auto& vram = machine.vdp().vram();
+    for (int block : clip.frames[static_cast<std::size_t>(f)].changed) {
+        const std::uint16_t at = block_vram_address(clip, block);
+        const auto bytes = block_bytes(f, block);
+        for (int i = 0; i < 8; ++i) {
+            if (vram[at + i] != bytes[static_cast<std::size_t>(i)] ||
+                vram[colour_table + at + i] != bytes[static_cast<std::size_t>(8 + i)])
+                return ::testing::AssertionFailure() << "record " << f << " block " << block << " line " << i;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}

@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "clip_cartridge.h"
 #include "machine.h"
 
@@ -65,3 +67,7 @@ struct EngineEvent {
 // as it happens, with the machine stopped there.
 std::vector<EngineEvent> run_recording_events(Machine& machine, RomType type, std::uint64_t tstates,
                                               const std::function<void(const EngineEvent&)>& on_event = {});
+
+// Whether VRAM holds every changed block of record f (patterns at the block's
+// address, colours 0x2000 above), naming the first line that differs.
+::testing::AssertionResult shows_record(const Machine& machine, const Clip& clip, int f);

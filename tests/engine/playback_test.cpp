@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr std::uint16_t colour_table = 0x2000;
-
 // Records with changing sets of blocks (none, some, all) and short
 // durations, some shorter than a frame cycle so that the engine falls
 // behind and catches up.
@@ -40,21 +38,6 @@ Clip varied_clip(RomType type, int frames)
     }
     clip.sound = test_sound(200000);
     return clip;
-}
-
-// Checks that VRAM holds every changed block of record f.
-::testing::AssertionResult shows_record(const Machine& machine, const Clip& clip, int f)
-{
-    const auto& vram = machine.vdp().vram();
-    for (int block : clip.frames[f].changed) {
-        const std::uint16_t at = block_vram_address(clip, block);
-        const auto bytes = block_bytes(f, block);
-        for (int i = 0; i < 8; ++i) {
-            if (vram[at + i] != bytes[i] || vram[colour_table + at + i] != bytes[8 + i])
-                return ::testing::AssertionFailure() << "record " << f << " block " << block << " line " << i;
-        }
-    }
-    return ::testing::AssertionSuccess();
 }
 
 // The sound bytes the samples stand for, in distinct_volume_table.

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr std::uint16_t enaslt = 0x0024;
-constexpr std::uint16_t colour_table = 0x2000;
 
 // Records with a varied number of changed blocks and short durations.
 Clip short_clip(RomType type)
@@ -37,21 +36,6 @@ Clip short_clip(RomType type)
         clip.palette[static_cast<std::size_t>(i + 1)] = static_cast<std::uint8_t>(i / 2 % 8);
     }
     return clip;
-}
-
-::testing::AssertionResult shows_record(const Machine& machine, const Clip& clip, int f)
-{
-    const auto& vram = machine.vdp().vram();
-    for (int block : clip.frames[static_cast<std::size_t>(f)].changed) {
-        const std::uint16_t at = block_vram_address(clip, block);
-        const auto bytes = block_bytes(f, block);
-        for (int i = 0; i < 8; ++i) {
-            if (vram[at + i] != bytes[static_cast<std::size_t>(i)] ||
-                vram[colour_table + at + i] != bytes[static_cast<std::size_t>(8 + i)])
-                return ::testing::AssertionFailure() << "record " << f << " block " << block << " line " << i;
-        }
-    }
-    return ::testing::AssertionSuccess();
 }
 
 struct Placement {
