@@ -179,3 +179,16 @@ std::vector<EngineEvent> run_recording_events(Machine& machine, RomType type, st
     }
     return ::testing::AssertionSuccess();
 }
+
+PictureCheck run_checking_pictures(Machine& machine, const Clip& clip, std::uint64_t tstates)
+{
+    PictureCheck check;
+    check.events = run_recording_events(machine, clip.type, tstates, [&](const EngineEvent& event) {
+        if (event.kind == EngineEvent::frame_cycle && check.drawn > 0 &&
+            !shows_record(machine, clip, check.drawn - 1))
+            ++check.wrong_pictures;
+        if (event.kind == EngineEvent::draw_frame)
+            ++check.drawn;
+    });
+    return check;
+}

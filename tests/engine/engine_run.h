@@ -71,3 +71,12 @@ std::vector<EngineEvent> run_recording_events(Machine& machine, RomType type, st
 // Whether VRAM holds every changed block of record f (patterns at the block's
 // address, colours 0x2000 above), naming the first line that differs.
 ::testing::AssertionResult shows_record(const Machine& machine, const Clip& clip, int f);
+
+// Plays for tstates checking, at every frame cycle, that the record drawn
+// last is on the screen; counts the DrawFrames and the wrong pictures seen.
+struct PictureCheck {
+    int drawn = 0;
+    int wrong_pictures = 0;
+    std::vector<EngineEvent> events;
+};
+PictureCheck run_checking_pictures(Machine& machine, const Clip& clip, std::uint64_t tstates);

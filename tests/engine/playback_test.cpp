@@ -60,17 +60,10 @@ TEST_P(PlaysClip, DrawsEveryRecordOnItsTickAndPlaysTheSound)
     ASSERT_TRUE(run_to_playback(machine, clip.type));
     ASSERT_TRUE(playing_padded(machine, clip.type));
 
-    int drawn = 0;
-    int wrong_pictures = 0;
-    const std::vector<EngineEvent> events =
-        run_recording_events(machine, clip.type, 8 * msx_clock_hz, [&](const EngineEvent& event) {
-            if (event.kind == EngineEvent::frame_cycle && drawn > 0 && !shows_record(machine, clip, drawn - 1))
-                ++wrong_pictures;
-            if (event.kind == EngineEvent::draw_frame)
-                ++drawn;
-        });
-    EXPECT_EQ(drawn, static_cast<int>(clip.frames.size()));
-    EXPECT_EQ(wrong_pictures, 0);
+    const PictureCheck check = run_checking_pictures(machine, clip, 8 * msx_clock_hz);
+    EXPECT_EQ(check.drawn, static_cast<int>(clip.frames.size()));
+    EXPECT_EQ(check.wrong_pictures, 0);
+    const std::vector<EngineEvent>& events = check.events;
 
     // The schedule: record i is due at the sum of the durations before it;
     // it is drawn at a check that finds it due, and no check that finds it

@@ -90,18 +90,11 @@ TEST_P(EnginePlacedElsewhere, FindsItsSlotAndPortsAndPlaysTheClip)
         }
     }
 
-    int drawn = 0;
-    int wrong_pictures = 0;
     const std::uint64_t interrupts_before = machine.interrupts_taken();
-    run_recording_events(machine, clip.type, 2 * msx_clock_hz, [&](const EngineEvent& event) {
-        if (event.kind == EngineEvent::frame_cycle && drawn > 0 && !shows_record(machine, clip, drawn - 1))
-            ++wrong_pictures;
-        if (event.kind == EngineEvent::draw_frame)
-            ++drawn;
-    });
-    EXPECT_EQ(drawn, static_cast<int>(clip.frames.size()));
-    EXPECT_EQ(wrong_pictures, 0);
-    EXPECT_TRUE(shows_record(machine, clip, drawn - 1));
+    const PictureCheck check = run_checking_pictures(machine, clip, 2 * msx_clock_hz);
+    EXPECT_EQ(check.drawn, static_cast<int>(clip.frames.size()));
+    EXPECT_EQ(check.wrong_pictures, 0);
+    EXPECT_TRUE(shows_record(machine, clip, check.drawn - 1));
     // Each frame interrupt is taken once: the TickHook acknowledged it at the status port.
     const std::uint64_t interrupts = machine.interrupts_taken() - interrupts_before;
     EXPECT_GE(interrupts, 119u);
