@@ -2,7 +2,8 @@
 // Whole-file reading and writing. Every input is read in one request into a
 // pool block followed by zeroed slack bytes, so that scans may run past the
 // end; every output is written in one request. Both return a message text,
-// empty on success, that the command shows unchanged.
+// empty on success, that the command shows unchanged. Both reach the
+// platform through current_file_system().
 #include <cstdint>
 #include <string>
 #include <string_view>
