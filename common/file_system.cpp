@@ -58,6 +58,12 @@ bool PosixFileSystem::is_folder(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool PosixFileSystem::is_write_protected(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && ::access(path.c_str(), W_OK) != 0;
+}
+
 namespace {
 PosixFileSystem posix_file_system;
 FileSystem* current = &posix_file_system;

@@ -37,6 +37,8 @@ public:
     virtual bool remove(const std::string& path) = 0;
 
     virtual bool is_folder(const std::string& path) = 0;
+    // True when a file exists at path that this user may not write.
+    virtual bool is_write_protected(const std::string& path) = 0;
 };
 
 class PosixFileSystem : public FileSystem {
@@ -51,6 +53,7 @@ public:
     bool rename(const std::string& from, const std::string& to) override;
     bool remove(const std::string& path) override;
     bool is_folder(const std::string& path) override;
+    bool is_write_protected(const std::string& path) override;
 };
 
 // The file system that loading and saving use now: the POSIX one unless a

@@ -81,6 +81,9 @@ std::string save_whole_file(const FileMessages& messages, const std::string& pat
                             const std::uint8_t* buffer, std::size_t length)
 {
     FileSystem& files = current_file_system();
+    // The new file is put in place by a rename, which would pass over a
+    // write protection that an open for writing respects.
+    if (files.is_write_protected(path)) return std::string(messages.cannot_create);
     const std::string temporary = path + ".partial";
     const int handle = files.create_for_writing(temporary);
     if (handle < 0) return std::string(messages.cannot_create);

@@ -52,7 +52,7 @@ TEST(BuildFileFault, AnImageThatCannotBeSavedWholeLeavesTheEarlierOne)
         {FileFault::creation_fails, 0},         {FileFault::write_fails_after, 0},
         {FileFault::write_fails_after, 65536},  {FileFault::write_stops_after, 131071},
         {FileFault::flush_fails, 0},            {FileFault::close_fails, 0},
-        {FileFault::rename_fails, 0},
+        {FileFault::rename_fails, 0},           {FileFault::write_protected, 0},
     };
     for (const auto& c : cases) {
         const auto which = ::testing::Message() << "fault " << static_cast<int>(c.fault) << " at " << c.bytes;

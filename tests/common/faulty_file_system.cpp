@@ -125,3 +125,12 @@ bool FaultyFileSystem::rename(const std::string& from, const std::string& to)
     }
     return PosixFileSystem::rename(from, to);
 }
+
+bool FaultyFileSystem::is_write_protected(const std::string& path)
+{
+    if (fault_ == FileFault::write_protected && aimed_at(path)) {
+        ++strikes_;
+        return true;
+    }
+    return PosixFileSystem::is_write_protected(path);
+}

@@ -18,6 +18,7 @@ enum class FileFault {
     flush_fails,           // bringing the written bytes to the disk fails
     close_fails,           // closing after writing fails
     rename_fails,          // the finished file cannot be put in place
+    write_protected,       // the file exists and may not be written
     vanishes_before_open,  // removed just before it is opened for reading
     vanishes_after_size,   // removed right after its size query; reading it then fails
     shrinks_after_size,    // cut to bytes right after its size query
@@ -39,6 +40,7 @@ public:
     bool flush_to_disk(int handle) override;
     bool close(int handle) override;
     bool rename(const std::string& from, const std::string& to) override;
+    bool is_write_protected(const std::string& path) override;
 
 private:
     struct OpenFile {

@@ -60,6 +60,7 @@ TEST_F(WholeFileFault, ASaveThatDoesNotFinishKeepsTheEarlierFileWhole)
         {FileFault::write_fails_after, 4096}, {FileFault::write_stops_after, 0},
         {FileFault::write_stops_after, 4999}, {FileFault::flush_fails, 0},
         {FileFault::close_fails, 0},       {FileFault::rename_fails, 0},
+        {FileFault::write_protected, 0},
     };
     for (const auto& c : cases) {
         write("rom", earlier);

@@ -99,4 +99,16 @@ TEST_F(WholeFile, AFailedSaveKeepsTheEarlierFileWhole)
     EXPECT_EQ(fs::file_size(path("rom")), 1000u);
 }
 
+// Saving puts a new file in place; a file the user may not write stays as
+// it is, as an open for writing would leave it.
+TEST_F(WholeFile, AWriteProtectedFileIsNotReplaced)
+{
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes whatever the permissions say";
+    write("rom", std::vector<std::uint8_t>(1000, 0xAA));
+    fs::permissions(path("rom"), fs::perms::owner_read);
+    const std::uint8_t byte = 1;
+    EXPECT_EQ(save_whole_file(trivox_file_messages, path("rom"), &byte, 1), "ファイルを作成できませんでした");
+    EXPECT_EQ(fs::file_size(path("rom")), 1000u);
+}
+
 }  // namespace

@@ -41,6 +41,7 @@ TEST_F(ConversionFileFault, AnOutputThatCannotBeSavedWholeKeepsItsEarlierVersion
         {FileFault::creation_fails, 0},     {FileFault::write_fails_after, 0},
         {FileFault::write_fails_after, 50}, {FileFault::write_stops_after, 0},
         {FileFault::write_stops_after, 99}, {FileFault::rename_fails, 0},
+        {FileFault::write_protected, 0},
     };
     for (std::size_t failing = 0; failing < 3; ++failing) {
         for (const auto& f : faults) {
