@@ -34,6 +34,14 @@ std::string size_text(std::int32_t width, std::int32_t height)
     return std::to_string(width) + "x" + std::to_string(height);
 }
 
+std::string check_s02_length(const std::string& path, const LoadedFile& s02)
+{
+    if (s02.length < s02_file_length)
+        return file_problem(path, "S02ファイルが短すぎます",
+                            "file is shorter than 14343 bytes (it has " + std::to_string(s02.length) + ")");
+    return {};
+}
+
 // The bitmap's header, checked against what the picture area can hold.
 std::string read_geometry(const std::string& path, const LoadedFile& bitmap, PictureGeometry& geometry)
 {
@@ -105,20 +113,11 @@ std::string picture_file_name(const std::string& picture_path, std::int32_t numb
     return base + digits + extension;
 }
 
-std::string load_frame_sources(BlockPool& pool, const std::string& picture_path, std::int32_t number,
-                               const PixelExpansionTable& expansion, const PictureGeometry* series_geometry,
-                               FrameSources& sources)
+std::string decode_frame_sources(const std::string& s02_path, const LoadedFile& s02, const std::string& bmp_path,
+                                 const LoadedFile& bmp, const PixelExpansionTable& expansion,
+                                 const PictureGeometry* series_geometry, FrameSources& sources)
 {
-    const std::string s02_path = picture_file_name(picture_path, number, ".s02");
-    const LoadedFile s02 = load_whole_file(pool, reelcart_file_messages, s02_path, 0);
-    if (!s02.message.empty()) return s02.message;
-    if (s02.length < s02_file_length)
-        return file_problem(s02_path, "S02ファイルが短すぎます",
-                            "file is shorter than 14343 bytes (it has " + std::to_string(s02.length) + ")");
-
-    const std::string bmp_path = picture_file_name(picture_path, number, ".bmp");
-    const LoadedFile bmp = load_whole_file(pool, reelcart_file_messages, bmp_path, 0);
-    if (!bmp.message.empty()) return bmp.message;
+    if (std::string message = check_s02_length(s02_path, s02); !message.empty()) return message;
 
     PictureGeometry geometry;
     if (std::string message = read_geometry(bmp_path, bmp, geometry); !message.empty()) return message;
@@ -136,4 +135,20 @@ std::string load_frame_sources(BlockPool& pool, const std::string& picture_path,
     std::memcpy(sources.picture.colour.data(), s02.block + 8199, sources.picture.colour.size());
     expand_blocks(sources.picture, geometry, expansion, sources.blocks);
     return {};
+}
+
+std::string load_frame_sources(BlockPool& pool, const std::string& picture_path, std::int32_t number,
+                               const PixelExpansionTable& expansion, const PictureGeometry* series_geometry,
+                               FrameSources& sources)
+{
+    const std::string s02_path = picture_file_name(picture_path, number, ".s02");
+    const LoadedFile s02 = load_whole_file(pool, reelcart_file_messages, s02_path, 0);
+    if (!s02.message.empty()) return s02.message;
+    // A short picture is reported before its bitmap is tried.
+    if (std::string message = check_s02_length(s02_path, s02); !message.empty()) return message;
+
+    const std::string bmp_path = picture_file_name(picture_path, number, ".bmp");
+    const LoadedFile bmp = load_whole_file(pool, reelcart_file_messages, bmp_path, 0);
+    if (!bmp.message.empty()) return bmp.message;
+    return decode_frame_sources(s02_path, s02, bmp_path, bmp, expansion, series_geometry, sources);
 }

@@ -8,6 +8,7 @@
 
 #include "block_pool.h"
 #include "colour_model.h"
+#include "whole_file.h"
 
 constexpr std::size_t screen_blocks = 768;  // 32 × 24 blocks of 8 × 8 pixels
 constexpr std::int32_t s02_file_length = 14343;  // 7-byte BSAVE header + VRAM 0x0000-0x37FF
@@ -50,6 +51,14 @@ struct FrameSources {
 // "<base><NNNN>.s02" or ".bmp": the picked path less its last 8 characters
 // (four digits and the extension), then the number in four digits.
 std::string picture_file_name(const std::string& picture_path, std::int32_t number, const char* extension);
+
+// Decodes a pair already in memory (the images as load_whole_file gives
+// them; the paths only name the files in messages) into sources, refusing a
+// picture or bitmap that is too short or of a form the picture area cannot
+// hold. series_geometry as below. Returns the message, or "".
+std::string decode_frame_sources(const std::string& s02_path, const LoadedFile& s02, const std::string& bmp_path,
+                                 const LoadedFile& bmp, const PixelExpansionTable& expansion,
+                                 const PictureGeometry* series_geometry, FrameSources& sources);
 
 // Loads the pair for one picture number into sources. The file images stay in
 // the pool. series_geometry, when given, is the size of the series' first

@@ -74,6 +74,8 @@ struct Machine::Impl {
     std::uint64_t next_frame = 0;
     std::uint64_t interrupts = 0;
     std::uint16_t instruction_pc = 0;
+    // Inside a run of DD/FD prefixes that step() has cut (see there).
+    bool in_prefix_run = false;
 
     std::vector<std::uint8_t> watched = std::vector<std::uint8_t>(0x10000, 0);
     bool any_watch = false;
@@ -131,6 +133,7 @@ void Machine::Impl::reset()
     clock = 0;
     next_frame = frame_period;
     interrupts = 0;
+    in_prefix_run = false;
     hits.clear();
     port_log.clear();
 }
@@ -226,17 +229,25 @@ int Machine::Impl::step()
 {
     const std::uint64_t start = clock;
     int accepted = 0;
-    if (vdp.interrupt_line())
+    if (vdp.interrupt_line() && !in_prefix_run)
         accepted = z80ex_int(cpu);
     if (accepted > 0) {
         // The acknowledge cycle is an M1 cycle too.
         clock += static_cast<unsigned>(accepted) + 1;
         ++interrupts;
     } else {
-        instruction_pc = pc();
+        // No instruction takes more than three fetches (DD CB d op), but
+        // memory full of DD or FD bytes is one endless run of prefixes, in
+        // which the CPU takes no interrupt while time goes on. Such a run is
+        // cut into steps, so that every step, and so every run, ends.
+        constexpr int fetches_per_step = 4;
+        if (!in_prefix_run)
+            instruction_pc = pc();
+        int fetches = 0;
         do {
             clock += static_cast<unsigned>(z80ex_step(cpu));
-        } while (z80ex_last_op_type(cpu) != 0);
+        } while (z80ex_last_op_type(cpu) != 0 && ++fetches < fetches_per_step);
+        in_prefix_run = z80ex_last_op_type(cpu) != 0;
     }
     after_step();
     return static_cast<int>(clock - start);

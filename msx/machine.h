@@ -103,7 +103,8 @@ public:
     // T-states since power-on.
     std::uint64_t clock() const;
     // One whole instruction (prefixes included), or the acceptance of an
-    // interrupt; returns its T-states.
+    // interrupt; returns its T-states. A run of more than three DD/FD
+    // prefixes is taken four fetches per step.
     int step();
     // Runs whole instructions until at least tstates more have passed.
     void run_for(std::uint64_t tstates);

@@ -3,6 +3,7 @@
 // bare Z80, and with the VDP wait option every VDP port access is too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "machine_fixture.h"
@@ -182,5 +183,33 @@ TEST_P(VdpWriteLoopPerFrame, CountsAsAMovieCartridgesCalibrationExpects)
 INSTANTIATE_TEST_SUITE_P(Machines, VdpWriteLoopPerFrame,
                          ::testing::Values(LoopCount{60, false, 1757}, LoopCount{50, false, 2099},
                                            LoopCount{60, true, 1707}));
+
+// Memory full of DD (or FD) bytes is one endless run of prefixes: the CPU
+// takes no interrupt inside it, but the clock must run on, five T-states a
+// prefix, so that a run of the machine ends.
+class EndlessPrefixRun : public ::testing::TestWithParam<std::uint8_t> {};
+
+TEST_P(EndlessPrefixRun, KeepsTheClockRunningAndTakesNoInterrupt)
+{
+    Machine machine{MachineConfig{}};
+    booted_without_cartridge(machine);
+    std::fill(machine.ram().begin(), machine.ram().end(), GetParam());
+    machine.set_primary_slot_register(0xFF);  // every page shows the RAM
+    machine.vdp().write_control(0x20, machine.clock(), 0);  // IE0: interrupt at every frame end
+    machine.vdp().write_control(0x81, machine.clock(), 0);
+    CpuRegisters registers = machine.registers();
+    registers.pc = 0x0000;
+    registers.iff1 = registers.iff2 = true;
+    machine.set_registers(registers);
+    const std::uint64_t interrupts = machine.interrupts_taken();
+    const std::uint64_t before = machine.clock();
+
+    machine.run_for(2 * frame_tstates_60hz);
+    EXPECT_LT(machine.clock() - before, 2 * frame_tstates_60hz + 20);
+    EXPECT_EQ(machine.interrupts_taken(), interrupts);
+    EXPECT_EQ((machine.clock() - before) % 5, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Prefixes, EndlessPrefixRun, ::testing::Values(0xDD, 0xFD));
 
 }  // namespace
