@@ -49,14 +49,15 @@ ReferenceOutputs reference_for(std::vector<std::int16_t> mono, std::uint32_t rat
 
 using ExtremeConversion = ConversionFolder;
 
-// Twenty minutes of 8-bit mono at 8000 Hz: 9600000 samples of silence with
-// a short tune at the very end. A silent stretch keeps the start triple, so
-// the long file must give what a short file of the same ending gives, with
-// its silence lengthened: the same table, zero bytes for the extra silence
-// in the stream and previews of 1 in the preview.
+// Twenty minutes of 8-bit mono at 7120 Hz, the rate at which the builder
+// takes the stream: 8544000 samples of silence with a short tune at the very
+// end. A silent stretch keeps the start triple, so the long file must give
+// what a short file of the same ending gives, with its silence lengthened:
+// the same table, zero bytes for the extra silence in the stream and
+// previews of 1 in the preview.
 TEST_F(ExtremeConversion, TwentyMinutesOfSoundGiveEveryOutputWhole)
 {
-    constexpr std::uint32_t rate = 8000;
+    constexpr std::uint32_t rate = 7120;
     constexpr std::size_t n = 20 * 60 * rate;
     constexpr std::size_t tune_length = 1500;
     constexpr std::size_t short_silence = 2000;
