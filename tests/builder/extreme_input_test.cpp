@@ -240,3 +240,78 @@ TEST(ExtremeBuild, SixteenMebibytesOfSoundFillEachTypeOfLargestImage)
         }
     }
 }
+
+// Full-screen pictures that all change from each frame to the next: a
+// record of 768 changed blocks lasts 15 ticks, so at 6 pictures a second
+// frame j shows picture trunc(1.5 j), which is 3m on even frames (white)
+// and 3m + 1 on odd ones (black). The frame stream fills the largest image
+// of each type, so that the sound starts in bank 254 (16K) or 252 (8K) and
+// runs into bank 255. Playing from the start reads it there at once; every
+// sample is the table's entry of its stream byte.
+TEST(ExtremeBuild, SoundInTheLastBanksOfTheLargestImagePlays)
+{
+    constexpr std::size_t sound_length = 20000;
+    const struct {
+        RomType type;
+        std::size_t size;
+        int frames;
+        int sound_bank;
+        const char* summary;
+    } cases[] = {
+        {RomType::k16, 4194304, 336, 254, "31.92 Mbit :  data over : 336 frames : 84 seconds"},
+        {RomType::k8, 2097152, 167, 252, "15.95 Mbit :  data over : 167 frames : 41 seconds"},
+        {RomType::k8_kon, 2097152, 167, 252, "15.95 Mbit :  data over : 167 frames : 41 seconds"},
+    };
+    WorkingFolder folder;
+    write_sound_files(sound_length);
+    write_file("psgtable.bin", distinct_volumes());
+    write_file("pictures/black.s02", uniform_s02(0x00, 0x00));
+    write_file("pictures/black.bmp", bitmap_image(uniform_picture(256, 192, 0, 0, 0)));
+    write_file("pictures/white.s02", uniform_s02(0xFF, 0xF0));
+    write_file("pictures/white.bmp", bitmap_image(uniform_picture(256, 192, 255, 255, 255)));
+    constexpr int last = 599;
+    for (int number = 0; number <= last; ++number) {
+        const std::string pair = number % 3 == 0 ? "white" : "black";
+        const std::string base = series_base("pictures", "p", number);
+        fs::create_symlink(pair + ".s02", base + ".s02");
+        fs::create_symlink(pair + ".bmp", base + ".bmp");
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        BuildFormValues form = series_form(0, last);
+        form.picture_rate = "6";
+        form.type = c.type;
+        form.mbit = 32;
+        EXPECT_EQ(build(form), c.summary);
+
+        const std::vector<std::uint8_t> rom = read_file("reelcart.rom");
+        ASSERT_EQ(rom.size(), c.size);
+        EXPECT_EQ(read_u16(rom, 7), c.frames);
+        EXPECT_EQ(rom[4], c.sound_bank);
+        const std::size_t sound_start = sound_start_of(rom, c.type);
+        const std::size_t data_start = c.type == RomType::k16 ? 2646 : 2660;
+        EXPECT_EQ(sound_start, data_start + static_cast<std::size_t>(c.frames) * (96 + 768 * 16 + 1));
+        ASSERT_EQ((sound_start + sound_length - 1) / (c.type == RomType::k16 ? 16384 : 8192), 255u);
+
+        MachineConfig config;
+        config.rom_type = c.type;
+        config.cartridge = rom;
+        Machine machine(config);
+        ASSERT_TRUE(machine.boot());
+        ASSERT_TRUE(machine.run_until_pc(frame_cycle_address(c.type), 2 * msx_clock_hz));
+        machine.run_for(3 * msx_clock_hz);
+
+        // About 12 frames of 15 ticks were drawn in those three seconds.
+        const int frames_left = machine.read_ram(engine_16k::symbols::frames_left) |
+                                machine.read_ram(engine_16k::symbols::frames_left + 1) << 8;
+        EXPECT_LE(frames_left, c.frames - 10);
+        const auto volumes = played_volumes(machine.psg());
+        ASSERT_GE(volumes.size(), sound_length);
+        const std::vector<std::uint8_t> table = distinct_volumes();
+        for (std::size_t n = 0; n < sound_length; ++n) {
+            const std::uint8_t s = rom[sound_start + n];
+            ASSERT_EQ(volumes[n], (std::array<std::uint8_t, 3>{table[s], table[256u + s], table[512u + s]}))
+                << "sample " << n << " at offset " << sound_start + n;
+        }
+    }
+}
