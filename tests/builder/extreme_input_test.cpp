@@ -1,15 +1,17 @@
 // Builds from extreme but legal inputs: the longest series (pictures 0000 to
 // 9999 at 6 a second, 100000 ticks), a "sound.bin" that fills the whole
-// 16 MiB sound area, and 32 Mbit images of every cartridge type, which then
-// boot and play their first frames on the test machine.
+// 16 MiB sound area, and 32 Mbit images of every cartridge type (16 Mbit for
+// the 8K types), which then boot and play on the test machine, also from
+// their last banks.
 //
-// The pictures are 8 × 8 links to one black and one white pair: each record
-// is one bitmap byte, the 16 bytes of the block when it changes, and the
-// duration 6 (the shortest a frame may last with "コマ数" 6; the engine's
-// cost of so small a picture is about one tick).
+// The long series is made of 8 × 8 links to one black and one white pair:
+// each record is one bitmap byte, the 16 bytes of the block when it
+// changes, and the duration 6 (the shortest a frame may last with "コマ数" 6;
+// the engine's cost of so small a picture is about one tick).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <set>
 
