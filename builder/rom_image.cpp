@@ -42,13 +42,13 @@ void assemble_rom_image(const RomContents& c, std::span<const std::uint8_t> engi
     std::memcpy(image, header_template, sizeof header_template);
     // Never past the engine's space, whatever the engine build produced.
     const std::size_t engine_length = std::min(engine.size(), static_cast<std::size_t>(engine_area_length(c.rom_type)));
-    std::memcpy(image + engine_offset, engine.data(), engine_length);
+    std::copy_n(engine.begin(), engine_length, image + engine_offset);
     store_u16(image + 7, c.frame_count);
-    std::memcpy(image + volume_table_offset, c.volume_table.data(), c.volume_table.size());
+    std::ranges::copy(c.volume_table, image + volume_table_offset);
     const std::int32_t frame_start = data_start(c.rom_type);
-    std::memcpy(image + frame_start, c.frame_stream.data(), c.frame_stream.size());
+    std::ranges::copy(c.frame_stream, image + frame_start);
     const std::int32_t sound_start = frame_start + static_cast<std::int32_t>(c.frame_stream.size());
-    std::memcpy(image + sound_start, c.sound.data(), c.sound.size());
+    std::ranges::copy(c.sound, image + sound_start);
 
     // Where the sound starts, as the engine maps it: a bank at 0x4000.
     const std::int32_t unit = bank_unit(c.rom_type);

@@ -134,7 +134,7 @@ std::vector<EngineEvent> run_recording_events(Machine& machine, RomType type, st
 {
     const EngineAddresses at = engine_addresses(type, playing_padded(machine, type));
     const std::pair<std::uint16_t, EngineEvent::Kind> watched[] = {
-        {at.frame_cycle, EngineEvent::frame_cycle}, {at.wait, EngineEvent::wait},
+        {at.frame_cycle, EngineEvent::frame_cycle}, {at.wait, EngineEvent::wait_loop},
         {at.draw_frame, EngineEvent::draw_frame},   {at.clip_end, EngineEvent::clip_end},
         {clear_colour_table, EngineEvent::restart}, {0x0038, EngineEvent::interrupt}};
     std::vector<EngineEvent> events;

@@ -58,7 +58,7 @@ std::vector<CycleStart> run_recording_cycles(Machine& machine, RomType type, std
 // frame cycle, each wait check, each DrawFrame, the end of the clip, the
 // restart (ClearColourTable) and every interrupt entry (0x0038).
 struct EngineEvent {
-    enum Kind { frame_cycle, wait, draw_frame, clip_end, restart, interrupt } kind;
+    enum Kind { frame_cycle, wait_loop, draw_frame, clip_end, restart, interrupt } kind;
     std::uint64_t clock;
     std::uint8_t tick_count, frame_start_tick, current_duration;
     std::uint16_t frames_left;

@@ -82,10 +82,10 @@ TEST_P(PlaysClip, DrawsEveryRecordOnItsTickAndPlaysTheSound)
             due += clip.frames[record].duration;
             ++record;
         }
-        if (event.kind == EngineEvent::wait) {
+        if (event.kind == EngineEvent::wait_loop) {
             auto next = std::find_if(events.begin() + static_cast<std::ptrdiff_t>(e) + 1, events.end(),
                                      [](const EngineEvent& n) { return n.kind != EngineEvent::interrupt; });
-            if (next != events.end() && next->kind == EngineEvent::wait) {
+            if (next != events.end() && next->kind == EngineEvent::wait_loop) {
                 EXPECT_LT(elapsed, event.current_duration) << "record " << record;
             }
         }
