@@ -8,7 +8,9 @@
 
 FileSystem::Opened PosixFileSystem::open_for_reading(const std::string& path)
 {
-    const int handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a named pipe would wait for a writer for ever; with
+    // it the open returns and the size query refuses the pipe.
+    const int handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     return {handle, handle < 0 && errno == ENOENT};
 }
 

@@ -63,7 +63,10 @@ TEST_F(WholeFile, EachProgramSaysNotFoundInItsOwnWords)
     EXPECT_EQ(load_whole_file(pool, trivox_file_messages, missing, 0).message, "ファイルが見つかりません");
     // Anything else that cannot be opened as a file gets the general message,
     // a missing folder on the way to the file included.
-    for (const std::string& unopenable : {folder.string(), path("no_folder/sound.bin"), path("no_folder/")}) {
+    // A named pipe is refused at once instead of waiting for a writer.
+    ASSERT_EQ(::mkfifo(path("pipe.wav").c_str(), 0666), 0);
+    for (const std::string& unopenable :
+         {folder.string(), path("no_folder/sound.bin"), path("no_folder/"), path("pipe.wav")}) {
         EXPECT_EQ(load_whole_file(pool, reelcart_file_messages, unopenable, 0).message,
                   "ファイルをオープンできません")
             << unopenable;
