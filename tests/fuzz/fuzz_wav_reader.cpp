@@ -18,7 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto length = static_cast<std::int32_t>(size);
     const WavContents wav = read_wav(image.data(), length);
     if (!wav.message.empty()) return 0;
-    if (wav.sample_count < 0 || wav.data_start < 0 || wav.data_start > length) __builtin_trap();
+    // The samples taken lie inside the file, never in the slack behind it.
+    const std::int64_t frame_size = wav.format.channels * wav.format.bits_per_sample / 8;
+    if (wav.sample_count < 0 ||
+        (wav.sample_count > 0 && (wav.data_start < 0 || wav.data_start + wav.sample_count * frame_size > length)))
+        __builtin_trap();
     // MonoSamples: 2N bytes and the 65536 the look-ahead may read past them.
     std::vector<std::int16_t> samples(static_cast<std::size_t>(wav.sample_count) + 32768);
     normalise_samples(wav.format, image.data() + wav.data_start, wav.sample_count, samples.data());
