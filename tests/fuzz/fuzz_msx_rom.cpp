@@ -6,7 +6,9 @@
 // for two frames whatever it does (HALT with interrupts off, endless
 // loops, calls into the BIOS, any port or chip programming), its sound is
 // sampled every frame and its screen drawn at the end. An image without the
-// "AB" header is not started by the BIOS and is left out.
+// "AB" header is not started by the BIOS and is left out. The runners cut
+// images at 64 KB: four 16 KB banks, past which every mapper's bank numbers
+// mirror the image (the machine pads it to a power of two with 0xFF).
 //
 // Reproduce a finding:  <build>/tests/fuzz/fuzz_msx_rom <crash file>
 // Run for a while:      tests/fuzz/run-fuzzers <build> <seconds>
