@@ -120,6 +120,24 @@ std::uint16_t frame_cycle_address(RomType type)
     return engine_16k::symbols::padded_frame_cycle;
 }
 
+// A test machine with the image in its cartridge slot.
+MachineConfig cartridge_config(const std::vector<std::uint8_t>& rom, RomType type)
+{
+    MachineConfig config;
+    config.rom_type = type;
+    config.cartridge = rom;
+    return config;
+}
+
+// Boots the image and runs it to the start of its first frame cycle.
+::testing::AssertionResult plays_from_boot(Machine& machine, RomType type)
+{
+    if (!machine.boot()) return ::testing::AssertionFailure() << "the image did not boot";
+    if (!machine.run_until_pc(frame_cycle_address(type), 2 * msx_clock_hz))
+        return ::testing::AssertionFailure() << "the engine never reached its frame cycle";
+    return ::testing::AssertionSuccess();
+}
+
 // The volumes sent for each sample after the engine set the PSG up (mixer
 // 0xBF, then the three volumes of silence), oldest first.
 std::vector<std::array<std::uint8_t, 3>> played_volumes(const Psg& psg)
@@ -216,12 +234,8 @@ TEST(ExtremeBuild, SixteenMebibytesOfSoundFillEachTypeOfLargestImage)
         EXPECT_TRUE(std::all_of(rom.begin() + static_cast<std::ptrdiff_t>(sound_start + c.sound_length), rom.end(),
                                 [](std::uint8_t b) { return b == 0; }));
 
-        MachineConfig config;
-        config.rom_type = c.type;
-        config.cartridge = rom;
-        Machine machine(config);
-        ASSERT_TRUE(machine.boot());
-        ASSERT_TRUE(machine.run_until_pc(frame_cycle_address(c.type), 2 * msx_clock_hz));
+        Machine machine(cartridge_config(rom, c.type));
+        ASSERT_TRUE(plays_from_boot(machine, c.type));
         // The block shows at row 11, column 15 of the screen.
         constexpr std::uint16_t block = 11 * 256 + 15 * 8;
         const auto& vram = machine.vdp().vram();
@@ -295,12 +309,8 @@ TEST(ExtremeBuild, SoundInTheLastBanksOfTheLargestImagePlays)
         EXPECT_EQ(sound_start, data_start + static_cast<std::size_t>(c.frames) * (96 + 768 * 16 + 1));
         ASSERT_EQ((sound_start + sound_length - 1) / (c.type == RomType::k16 ? 16384 : 8192), 255u);
 
-        MachineConfig config;
-        config.rom_type = c.type;
-        config.cartridge = rom;
-        Machine machine(config);
-        ASSERT_TRUE(machine.boot());
-        ASSERT_TRUE(machine.run_until_pc(frame_cycle_address(c.type), 2 * msx_clock_hz));
+        Machine machine(cartridge_config(rom, c.type));
+        ASSERT_TRUE(plays_from_boot(machine, c.type));
         machine.run_for(3 * msx_clock_hz);
 
         // About 12 frames of 15 ticks were drawn in those three seconds.
