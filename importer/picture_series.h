@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "picture_files.h"
 #include "picture_quantiser.h"
 #include "picture_size.h"
 #include "progress_sink.h"

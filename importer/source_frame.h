@@ -1,9 +1,11 @@
 #pragma once
-// A picture as the importer hands it on: sRGB, 8 bits a channel in the byte
-// order red, green, blue, top row first, no row padding.
+// One scaled frame of the source video, as the importer takes it.
 #include <cstdint>
 #include <vector>
 
+// sRGB, 8 bits a channel, red, green, blue, top row first, no row padding.
+// The width is a multiple of 8 from 8 to 256, the height a multiple of 8
+// from 8 to 192.
 struct SourceFrame {
     int width = 0;
     int height = 0;
