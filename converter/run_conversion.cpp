@@ -1,5 +1,7 @@
 #include "run_conversion.h"
 
+#include <algorithm>
+#include <span>
 #include <string>
 
 #include "block_pool.h"
@@ -7,6 +9,7 @@
 #include "file_messages.h"
 #include "output_names.h"
 #include "preview_wav.h"
+#include "quality_search.h"
 #include "search_pass.h"
 #include "volume_model.h"
 #include "volume_table.h"
@@ -50,23 +53,46 @@ void extend_past_end(std::int16_t* samples, std::int32_t n)
     for (std::int32_t k = 0; k < lookahead_past_end; ++k) samples[n + k] = last;
 }
 
-// Runs both passes and writes the outputs. False when cancelled (nothing is
-// written then); otherwise message holds the first save failure, or nothing.
-bool search_and_write(const std::string& path, const WavContents& wav, const Buffers& buffers,
-                      ProgressSink& progress, std::string& message)
+// The exact search: both passes, straight into the buffers.
+bool exact_search(std::int32_t n, const Buffers& buffers, ProgressSink& progress, VolumeTable& table)
 {
-    const std::int32_t n = wav.sample_count;
     const VolumeModel& model = build_model_tables();
     TripleHistogram histogram{};
-
-    progress.open_progress();
-    busy = true;
     if (!search_pass_one(model, buffers.samples, n, histogram, progress)) return false;
-    const VolumeTable table = select_volume_table(histogram);
-    if (!search_pass_two(model, table, buffers.samples, n, buffers.stream,
-                         buffers.preview + preview_header_size, progress)) {
+    table = select_volume_table(histogram);
+    return search_pass_two(model, table, buffers.samples, n, buffers.stream,
+                           buffers.preview + preview_header_size, progress);
+}
+
+bool quality_search(std::int32_t n, const Buffers& buffers, ProgressSink& progress, VolumeTable& table)
+{
+    QualityConversion out;
+    if (!convert_for_quality(std::span(buffers.samples, static_cast<std::size_t>(n)), progress, out)) {
         return false;
     }
+    table = out.table;
+    std::copy(out.stream.begin(), out.stream.end(), buffers.stream);
+    std::uint8_t* preview = buffers.preview + preview_header_size;
+    for (std::int16_t sample : out.preview) {
+        const auto bits = static_cast<std::uint16_t>(sample);
+        *preview++ = static_cast<std::uint8_t>(bits & 0xFF);
+        *preview++ = static_cast<std::uint8_t>(bits >> 8);
+    }
+    return true;
+}
+
+// Runs the search and writes the outputs. False when cancelled (nothing is
+// written then); otherwise message holds the first save failure, or nothing.
+bool search_and_write(const std::string& path, const WavContents& wav, const Buffers& buffers,
+                      SearchMode mode, ProgressSink& progress, std::string& message)
+{
+    const std::int32_t n = wav.sample_count;
+    progress.open_progress();
+    busy = true;
+    VolumeTable table{};
+    const bool done = mode == SearchMode::quality ? quality_search(n, buffers, progress, table)
+                                                  : exact_search(n, buffers, progress, table);
+    if (!done) return false;
 
     const OutputNames names = output_names(path);
     const auto count = static_cast<std::size_t>(n);
@@ -98,7 +124,7 @@ bool end_command(std::string message, ProgressSink& progress, MessageSink& messa
 
 bool conversion_busy() { return busy; }
 
-bool run_conversion(std::string_view path_text, ProgressSink& progress, MessageSink& messages)
+bool run_conversion(std::string_view path_text, ProgressSink& progress, MessageSink& messages, SearchMode mode)
 {
     if (busy) return false;
     const std::string path(trim_path_text(path_text));
@@ -123,7 +149,7 @@ bool run_conversion(std::string_view path_text, ProgressSink& progress, MessageS
     extend_past_end(buffers.samples, wav.sample_count);
 
     std::string message;
-    if (!search_and_write(path, wav, buffers, progress, message)) {
+    if (!search_and_write(path, wav, buffers, mode, progress, message)) {
         // Cancelled: nothing has been written.
         progress.close_progress();
         conversion_pool.pool_release_all();

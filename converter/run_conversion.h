@@ -12,5 +12,11 @@
 // whether "終了" cancels or closes.
 bool conversion_busy();
 
+// Which search finds the triples: the exact search (the dialog's, and the
+// default) or the quality search of quality_search.h. Both write the same
+// three files in the same formats.
+enum class SearchMode { exact, quality };
+
 // True when the final message was "終了しました".
-bool run_conversion(std::string_view path_text, ProgressSink& progress, MessageSink& messages);
+bool run_conversion(std::string_view path_text, ProgressSink& progress, MessageSink& messages,
+                    SearchMode mode = SearchMode::exact);

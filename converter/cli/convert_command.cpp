@@ -1,4 +1,4 @@
-// trivox convert PATH.wav: the convert button, from a terminal.
+// trivox convert [--quality] PATH.wav: the convert button, from a terminal.
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -11,7 +11,7 @@
 namespace {
 
 const char help[] =
-    "usage: trivox convert PATH.wav\n"
+    "usage: trivox convert [--quality] PATH.wav\n"
     "\n"
     "Converts a PCM WAV file (8 or 16 bits, mono or stereo) exactly as the\n"
     "dialog's convert button does with PATH.wav in its path box:\n"
@@ -19,6 +19,11 @@ const char help[] =
     "  PATH.bin       beside the WAV: the sound stream, one byte per sample\n"
     "  psgtable.bin   in the current folder: the 256 PSG volume triples\n"
     "Rename PATH.bin to sound.bin beside psgtable.bin for reelcart.\n"
+    "\n"
+    "--quality  search for what the cartridge really plays instead: a table\n"
+    "           chosen for the signal and the best stream through it, with the\n"
+    "           engine's write timing modelled; the same files in the same\n"
+    "           formats, PATH_test.wav then sounding as the cartridge does.\n"
     "\n"
     "A progress bar is shown on standard error when it is a terminal; Ctrl-C\n"
     "cancels (\"中止しました\", nothing written). The final message goes to\n"
@@ -82,7 +87,19 @@ int run_convert_command(int argc, char** argv)
         std::fputs(help, stdout);
         return 0;
     }
-    if (argc != 1) {
+    SearchMode mode = SearchMode::exact;
+    const char* path = nullptr;
+    for (int k = 0; k < argc; ++k) {
+        if (std::strcmp(argv[k], "--quality") == 0 && mode == SearchMode::exact) {
+            mode = SearchMode::quality;
+        } else if (path == nullptr) {
+            path = argv[k];
+        } else {
+            path = nullptr;
+            break;
+        }
+    }
+    if (path == nullptr) {
         std::fputs(help, stderr);
         return 2;
     }
@@ -93,5 +110,5 @@ int run_convert_command(int argc, char** argv)
 
     TerminalProgress progress;
     StandardOutputMessages messages;
-    return run_conversion(argv[0], progress, messages) ? 0 : 1;
+    return run_conversion(path, progress, messages, mode) ? 0 : 1;
 }
