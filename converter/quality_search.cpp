@@ -10,11 +10,14 @@
 namespace {
 
 constexpr double bias = 32768.0;  // signed sample to the 0-65535 domain
-constexpr int refinement_rounds = 10;
+// Refinement stops after this many rounds, or sooner once a round gains
+// less than stop_gain in error (most of the gain comes in the first few).
+constexpr int refinement_rounds = 6;
+constexpr double stop_gain = 0.01;
 
 // The table is learnt on at most this many samples: evenly spaced stretches
 // of a long signal serve as well as all of it, at a fraction of the time.
-constexpr std::size_t training_limit = 1 << 18;
+constexpr std::size_t training_limit = 1 << 16;
 constexpr std::size_t training_stretch = 4096;
 
 std::vector<double> training_targets(const std::vector<double>& targets)
@@ -83,10 +86,12 @@ bool convert_for_quality(std::span<const std::int16_t> samples, ProgressSink& pr
         TrellisSearch search(levels, entries);
         if (!search.run(training, chosen, job.stage(round * training_size))) return false;
         const double error = heard_error(levels, entries, training, chosen);
+        const bool worth_going_on = best_error < 0 || error < best_error * (1 - stop_gain);
         if (best_error < 0 || error < best_error) {
             best_error = error;
             best_entries = entries;
         }
+        if (!worth_going_on) break;
         entries = refine_entries(levels, entries, training, chosen);
     }
 

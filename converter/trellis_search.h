@@ -49,7 +49,10 @@ private:
     std::vector<double> carry_;
     std::vector<std::uint8_t> by_carry_;        // carry ascending
     std::vector<std::uint8_t> by_steady_down_;  // steady descending: r ascending
-    std::vector<double> cost_;                  // D per entry after the last sample
+    std::vector<double> steady_down_;           // steady of each, in that order
+    double carry_low_ = 0;
+    double carry_high_ = 0;
+    std::vector<double> cost_;                  // D per entry after the last sample; infinite: dropped
     std::vector<Line> hull_;
     std::vector<Line> lines_;
     std::vector<std::uint8_t> back_;            // ring of back-pointer rows
