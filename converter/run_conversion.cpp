@@ -53,6 +53,8 @@ void extend_past_end(std::int16_t* samples, std::int32_t n)
     for (std::int32_t k = 0; k < lookahead_past_end; ++k) samples[n + k] = last;
 }
 
+enum class SearchMode { exact, quality };
+
 // The exact search: both passes, straight into the buffers.
 bool exact_search(std::int32_t n, const Buffers& buffers, ProgressSink& progress, VolumeTable& table)
 {
@@ -120,11 +122,7 @@ bool end_command(std::string message, ProgressSink& progress, MessageSink& messa
     return message == finished_message;
 }
 
-}  // namespace
-
-bool conversion_busy() { return busy; }
-
-bool run_conversion(std::string_view path_text, ProgressSink& progress, MessageSink& messages, SearchMode mode)
+bool convert_with(SearchMode mode, std::string_view path_text, ProgressSink& progress, MessageSink& messages)
 {
     if (busy) return false;
     const std::string path(trim_path_text(path_text));
@@ -158,4 +156,18 @@ bool run_conversion(std::string_view path_text, ProgressSink& progress, MessageS
         return false;
     }
     return end_command(message, progress, messages);
+}
+
+}  // namespace
+
+bool conversion_busy() { return busy; }
+
+bool run_conversion(std::string_view path_text, ProgressSink& progress, MessageSink& messages)
+{
+    return convert_with(SearchMode::exact, path_text, progress, messages);
+}
+
+bool run_quality_conversion(std::string_view path_text, ProgressSink& progress, MessageSink& messages)
+{
+    return convert_with(SearchMode::quality, path_text, progress, messages);
 }

@@ -12,11 +12,10 @@
 // whether "終了" cancels or closes.
 bool conversion_busy();
 
-// Which search finds the triples: the exact search (the dialog's, and the
-// default) or the quality search of quality_search.h. Both write the same
-// three files in the same formats.
-enum class SearchMode { exact, quality };
-
 // True when the final message was "終了しました".
-bool run_conversion(std::string_view path_text, ProgressSink& progress, MessageSink& messages,
-                    SearchMode mode = SearchMode::exact);
+bool run_conversion(std::string_view path_text, ProgressSink& progress, MessageSink& messages);
+
+// The same command with the quality search of quality_search.h instead of
+// the exact search: the same three files in the same formats, the same
+// messages, and "<name>_test.wav" sounding as the cartridge plays.
+bool run_quality_conversion(std::string_view path_text, ProgressSink& progress, MessageSink& messages);

@@ -87,11 +87,11 @@ int run_convert_command(int argc, char** argv)
         std::fputs(help, stdout);
         return 0;
     }
-    SearchMode mode = SearchMode::exact;
+    bool quality = false;
     const char* path = nullptr;
     for (int k = 0; k < argc; ++k) {
-        if (std::strcmp(argv[k], "--quality") == 0 && mode == SearchMode::exact) {
-            mode = SearchMode::quality;
+        if (std::strcmp(argv[k], "--quality") == 0 && !quality) {
+            quality = true;
         } else if (path == nullptr) {
             path = argv[k];
         } else {
@@ -110,5 +110,7 @@ int run_convert_command(int argc, char** argv)
 
     TerminalProgress progress;
     StandardOutputMessages messages;
-    return run_conversion(path, progress, messages, mode) ? 0 : 1;
+    const bool finished = quality ? run_quality_conversion(path, progress, messages)
+                                  : run_conversion(path, progress, messages);
+    return finished ? 0 : 1;
 }
