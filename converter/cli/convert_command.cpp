@@ -11,7 +11,8 @@
 namespace {
 
 const char help[] =
-    "usage: trivox convert [--quality] PATH.wav\n"
+    "usage: trivox convert PATH.wav\n"
+    "       trivox convert --quality PATH.wav\n"
     "\n"
     "Converts a PCM WAV file (8 or 16 bits, mono or stereo) exactly as the\n"
     "dialog's convert button does with PATH.wav in its path box:\n"
