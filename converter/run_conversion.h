@@ -19,6 +19,10 @@ struct ConversionOptions {
     // first and then puts them in place together, so that a new stream never
     // sits beside an old table.
     bool replace_outputs_together = false;
+    // The quality search of quality_search.h instead of the exact search: the
+    // same three files in the same formats, the same messages, and
+    // "<name>_test.wav" sounding as the cartridge plays.
+    bool quality_search = false;
     // Told the WAV's contents once it has been read, before the search.
     std::function<void(const WavContents&)> wav_read;
 };

@@ -2,6 +2,7 @@
 // a terminal, and the cartridge's preview at the end.
 #include "make_command.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -12,7 +13,7 @@
 #include "make_steps.h"
 #include "option_checks.h"
 #include "picture_options.h"
-#include "preview_cartridge.h"
+#include "preview_command.h"
 #include "terminal_progress.h"
 
 namespace fs = std::filesystem;
@@ -21,11 +22,19 @@ namespace {
 
 constexpr const char* program = "reelcart";
 
+// Without --mbit the chain picks the smallest size that holds the clip.
+BuildChoices without_size()
+{
+    BuildChoices choices;
+    choices.mbit.clear();
+    return choices;
+}
+
 struct MakeOptions {
     std::string video;
     std::string output;
     PictureOptions pictures;
-    BuildChoices build;
+    BuildChoices build = without_size();
     bool exact = false;
     bool no_preview = false;
 };
@@ -70,10 +79,8 @@ int make(MakeOptions& options)
     if (settings.base_name.empty()) settings.base_name = "clip";
     settings.output_path = options.output.empty() ? settings.base_name + ".rom" : options.output;
     settings.work_folder = settings.base_name + ".reelcart";
-    if (std::string problem = read_build_choices(options.build, settings.build); !problem.empty()) {
-        report_problem(program, "", problem);
-        return 2;
-    }
+    apply_build_choices(options.build);
+    settings.build = options.build.form;
     settings.mbit_given = !options.build.mbit.empty();
     settings.exact_sound = options.exact;
     int ticks = 6;
@@ -103,16 +110,14 @@ int make(MakeOptions& options)
     std::string preview_folder;
     if (!options.no_preview) {
         preview_folder = settings.work_folder + "/preview";
-        const double seconds = result.series.pictures / settings.pictures.rate + 1.0;
-        const PreviewOutcome preview = preview_cartridge(settings.output_path, preview_folder, seconds, interrupt);
-        if (preview.cancelled) {
-            report_problem(program, settings.output_path, "preview cancelled; the cartridge is whole");
+        // Two pictures a second of the clip and a second after it.
+        PreviewSettings preview;
+        preview.seconds = static_cast<int>(std::ceil(result.series.pictures / settings.pictures.rate)) + 1;
+        preview.every = 30;
+        preview.folder = preview_folder;
+        PreviewDone done;
+        if (write_preview(settings.output_path, std::nullopt, MachineConfig{}, preview, done) != 0)
             return interrupt.exit_code_or_die(1);
-        }
-        if (!preview.failure.empty()) {
-            report_problem(program, preview.failed_file, preview.failure);
-            return 1;
-        }
     }
     print_summary(options, settings, result, preview_folder);
     return 0;
@@ -133,7 +138,7 @@ void add_make_command(ProgramCommandLine& line)
     add_text_option(*command, "-o,--output", options->output, "the cartridge file (default NAME.rom)")
         ->type_name("FILE");
     add_picture_options(*command, options->pictures);
-    add_build_choices(*command, options->build, BuildChoiceDefaults::smallest_size);
+    add_build_choices(*command, options->build, "the smallest that holds the whole clip");
     command->add_flag("--exact", options->exact, "convert the sound with the exact search (as trivox convert) "
                                                  "instead of the quality one (as trivox convert --quality)")
         ->disable_flag_override();

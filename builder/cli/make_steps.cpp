@@ -1,15 +1,10 @@
 #include "make_steps.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 
-#include "conversion_texts.h"
 #include "file_messages.h"
-#include "quality_conversion.h"
 #include "rom_type.h"
 #include "run_build.h"
 #include "run_conversion.h"
@@ -111,14 +106,17 @@ bool convert_sound(const MakeSettings& settings, MakeResult& result, MakeReporte
     if (const std::string problem = inside.problem(); !problem.empty())
         return fail(result, settings.work_folder, problem);
     KeptMessage message;
-    const bool done = settings.exact_sound ? run_conversion("sound.wav", progress, message)
-                                           : run_quality_conversion("sound.wav", progress, message);
-    if (done) return true;
-    if (message.text_ == cancelled_message) {
+    ConversionOptions how;
+    how.quality_search = !settings.exact_sound;
+    how.replace_outputs_together = true;
+    ConversionReport report;
+    if (run_conversion_with_options("sound.wav", progress, message, how, report)) return true;
+    if (report.cancelled) {
         result.cancelled = true;
         return false;
     }
-    return fail(result, settings.work_folder + "/sound.wav", message.text_);
+    const std::string file = report.failed_output.empty() ? "sound.wav" : report.failed_output;
+    return fail(result, settings.work_folder + "/" + file, message.text_);
 }
 
 std::vector<int> sizes_to_try(const MakeSettings& settings)

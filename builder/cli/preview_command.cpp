@@ -86,17 +86,30 @@ int preview(PreviewOptions& options)
     config.generation = generation(options.machine);
     config.hz = options.hz == "50" ? 50 : 60;
     config.vdp_wait = options.vdp_wait;
-    if (const std::string problem = load_preview_cartridge(options.rom_path, given_type(options.type), config);
-        !problem.empty()) {
-        report_problem(program, options.rom_path, problem);
+    PreviewDone done;
+    if (const int status = write_preview(options.rom_path, given_type(options.type), config, options.settings, done);
+        status != 0)
+        return status;
+    print_summary(options, *done.machine, done.run);
+    return 0;
+}
+
+}  // namespace
+
+int write_preview(const std::string& rom_path, std::optional<RomType> type, MachineConfig config,
+                  const PreviewSettings& settings, PreviewDone& done)
+{
+    if (const std::string problem = load_preview_cartridge(rom_path, type, config); !problem.empty()) {
+        report_problem(program, rom_path, problem);
         return 1;
     }
-    Machine machine(config);
+    done.machine = std::make_unique<Machine>(config);
+    Machine& machine = *done.machine;
     if (!machine.boot()) {
-        report_problem(program, options.rom_path, "the BIOS found no cartridge header \"AB\" to start");
+        report_problem(program, rom_path, "the BIOS found no cartridge header \"AB\" to start");
         return 1;
     }
-    const std::string& folder = options.settings.folder;
+    const std::string& folder = settings.folder;
     if (const std::string problem = prepare_preview_folder(folder); !problem.empty()) {
         report_problem(program, folder, problem);
         return 1;
@@ -104,18 +117,16 @@ int preview(PreviewOptions& options)
 
     FileFailureRecorder files(current_file_system());
     const ScopedFileSystem recording(files);
-    TerminalProgressBar progress("running");
-    const PreviewRun run = run_preview(machine, options.settings, progress);
-    if (!run.failure.empty()) return write_failure(run.failed_file, run.failure, files);
+    TerminalProgressBar progress("preview");
+    done.run = run_preview(machine, settings, progress);
+    if (!done.run.failure.empty()) return write_failure(done.run.failed_file, done.run.failure, files);
     progress.finish(true);
     const std::string wav_path = (std::filesystem::path(folder) / "sound.wav").string();
-    if (const std::string message = write_wav(run.sound, wav_sample_rate, wav_path); !message.empty())
+    if (const std::string message = write_wav(done.run.sound, wav_sample_rate, wav_path); !message.empty())
         return write_failure(wav_path, message, files);
-    print_summary(options, machine, run);
     return 0;
 }
 
-}  // namespace
 
 void add_preview_command(ProgramCommandLine& line)
 {

@@ -1,4 +1,4 @@
-// trivox convert WAV: the dialog's convert button, from a terminal, with the
+// trivox convert [--quality] WAV: the dialog's convert button, from a terminal, with the
 // outputs replaced together and WAVs from pipes read too. The conversion
 // tells its result in Japanese, as the dialog shows it; this file says it in
 // English on standard error, or the summary on standard output.
@@ -22,6 +22,7 @@ constexpr const char* program = "trivox";
 
 struct ConvertOptions {
     std::string wav_path;
+    bool quality = false;
 };
 
 class KeptMessage final : public MessageSink {
@@ -78,6 +79,7 @@ int convert(const ConvertOptions& options)
     ConversionOptions how;
     how.wav_reading = WavReading::tolerant;
     how.replace_outputs_together = true;
+    how.quality_search = options.quality;
     how.wav_read = [&path](const WavContents& wav) { tell_what_was_read(path, wav); };
     ConversionReport report;
     const bool finished = run_conversion_with_options(path, progress, message, how, report);
@@ -109,6 +111,11 @@ void add_convert_command(ProgramCommandLine& line)
         "convert", "Convert a PCM WAV file (8 or 16 bits, mono or stereo) into the sound stream of a cartridge.",
         [options] { return convert(*options); });
     line.required(command->add_option("WAV", options->wav_path, "the WAV file, named NAME.wav"))->type_name("");
+    command->add_flag("--quality", options->quality,
+                      "search for what the cartridge really plays: a table chosen for the signal and the "
+                      "best stream through it, with the engine's write timing modelled; the same files in "
+                      "the same formats, NAME_test.wav then sounding as the cartridge does")
+        ->disable_flag_override();
     command->footer(
         "Writes, as the dialog's convert button does:\n"
         "  NAME_test.wav  beside the WAV: how the sound will play (16-bit mono)\n"

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "conversion_fixture.h"
+#include "quality_search.h"
 #include "test_signals.h"
 #include "wav_bytes.h"
 
@@ -15,6 +16,7 @@ namespace {
 struct Outcome {
     int status = -1;
     std::string out;
+    std::string err;
 };
 
 // True once the process has a handler for SIGINT (its SigCgt mask in /proc).
@@ -40,7 +42,7 @@ protected:
         const pid_t child = ::fork();
         if (child == 0) {
             const int out = ::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int err = ::open("/dev/null", O_WRONLY);
+            const int err = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
             ::dup2(out, 1);
             ::dup2(err, 2);
             ::execv(TRIVOX_PATH, argv.data());
@@ -59,7 +61,10 @@ protected:
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
         const auto bytes = read_file("stdout.txt");
         run.out.assign(bytes.begin(), bytes.end());
+        const auto err_bytes = read_file("stderr.txt");
+        run.err.assign(err_bytes.begin(), err_bytes.end());
         std::filesystem::remove("stdout.txt");
+        std::filesystem::remove("stderr.txt");
         return run;
     }
 };
@@ -88,6 +93,67 @@ TEST_F(ConvertCommand, ExplainsItselfAndRefusesAWrongCommandLine)
     EXPECT_NE(help.out.find("usage: trivox convert PATH.wav"), std::string::npos);
     EXPECT_EQ(trivox({"convert"}).status, 2);
     EXPECT_EQ(trivox({"convert", "a.wav", "b.wav"}).status, 2);
+}
+
+// The table planes of "psgtable.bin" as triples.
+VolumeTable table_of(const std::vector<std::uint8_t>& planes)
+{
+    VolumeTable table{};
+    for (std::size_t k = 0; k < table.size(); ++k) {
+        table[k] = static_cast<VolumeTriple>(planes[k] << 8 | planes[256 + k] << 4 | planes[512 + k]);
+    }
+    return table;
+}
+
+TEST_F(ConvertCommand, QualityWritesTheSameFilesInTheSameFormats)
+{
+    const std::vector<std::int16_t> input = test_signals::music_like(3000, 7033);
+    write_file("clip.wav", wav_bytes::make_wav(1, 16, 7033, wav_bytes::sixteen_bit(input)));
+    ASSERT_EQ(trivox({"convert", "clip.wav"}).status, 0);
+    const std::vector<std::uint8_t> exact_preview = read_file("clip_test.wav");
+
+    // --quality goes before or after the path alike.
+    for (const auto& arguments : {std::vector<std::string>{"convert", "--quality", "clip.wav"},
+                                  std::vector<std::string>{"convert", "clip.wav", "--quality"}}) {
+        const Outcome done = trivox(arguments);
+        EXPECT_EQ(done.status, 0);
+        EXPECT_NE(done.out.find("clip.bin"), std::string::npos) << done.out;
+        EXPECT_EQ(files(), (std::vector<std::string>{"clip.bin", "clip.wav", "clip_test.wav", "psgtable.bin"}));
+        const std::vector<std::uint8_t> stream = read_file("clip.bin");
+        const std::vector<std::uint8_t> planes = read_file("psgtable.bin");
+        const std::vector<std::uint8_t> preview = read_file("clip_test.wav");
+        ASSERT_EQ(stream.size(), input.size());
+        ASSERT_EQ(planes.size(), 768u);
+        EXPECT_TRUE(std::all_of(planes.begin(), planes.end(), [](std::uint8_t v) { return v <= 15; }));
+        // The exact search's header, and the stream played through the table.
+        ASSERT_EQ(preview.size(), exact_preview.size());
+        EXPECT_TRUE(std::equal(preview.begin(), preview.begin() + 44, exact_preview.begin()));
+        const std::vector<std::int16_t> heard = heard_preview(stream, table_of(planes));
+        for (std::size_t i = 0; i < heard.size(); ++i) {
+            ASSERT_EQ(static_cast<std::int16_t>(preview[44 + 2 * i] | preview[45 + 2 * i] << 8), heard[i]) << i;
+        }
+        EXPECT_NE(preview, exact_preview);
+    }
+}
+
+TEST_F(ConvertCommand, QualityRefusesBadInputAndKeepsWhatIsOnDisk)
+{
+    write_file("clip.wav", wav_bytes::make_wav(1, 16, 7033, wav_bytes::sixteen_bit(test_signals::music_like(500))));
+    ASSERT_EQ(trivox({"convert", "--quality", "clip.wav"}).status, 0);
+    const std::vector<std::uint8_t> table = read_file("psgtable.bin");
+    // Not a WAV file at all, under the same name: the earlier outputs stay.
+    write_file("clip.wav", {'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v', 'e'});
+    const Outcome bad = trivox({"convert", "--quality", "clip.wav"});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("trivox: clip.wav: "), std::string::npos) << bad.err;
+    EXPECT_EQ(read_file("psgtable.bin"), table);
+
+    const Outcome missing = trivox({"convert", "other.wav", "--quality"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("other.wav: no such file"), std::string::npos) << missing.err;
+    EXPECT_EQ(trivox({"convert", "--quality"}).status, 2);
+    EXPECT_EQ(trivox({"convert", "--quality", "--quality", "clip.wav"}).status, 2);
+    EXPECT_EQ(files(), (std::vector<std::string>{"clip.bin", "clip.wav", "clip_test.wav", "psgtable.bin"}));
 }
 
 TEST_F(ConvertCommand, CtrlCCancelsAndWritesNothing)
