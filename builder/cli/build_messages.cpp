@@ -58,8 +58,8 @@ FileProblem build_failure(const std::string& message, const std::optional<FileFa
 std::string sound_length_note(std::uintmax_t sound_bytes, double clip_seconds)
 {
     const double sound_seconds = static_cast<double>(sound_bytes) / sound_bytes_per_second;
-    // Half a second or a tenth, whichever is more, passes unremarked.
-    const double tolerance = std::max(0.5, clip_seconds / 10.0);
+    // A second or a fifth of the clip, whichever is more, passes unremarked.
+    const double tolerance = std::max(1.0, clip_seconds / 5.0);
     if (std::fabs(sound_seconds - clip_seconds) <= tolerance) return {};
     return "the sound lasts " + seconds_text(sound_seconds) + " (" + std::to_string(sound_bytes) +
            " bytes at 7120 a second), the clip " + seconds_text(clip_seconds) +
