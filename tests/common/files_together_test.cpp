@@ -16,18 +16,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The real file system, except that putting a file at one name fails.
+// The real file system, except that the first attempt to put a file at one
+// name fails (a later one, which puts the earlier file back, succeeds).
 class RenameFailsTo final : public PosixFileSystem {
 public:
     explicit RenameFailsTo(std::string to) : to_(std::move(to)) {}
     bool rename(const std::string& from, const std::string& to) override
     {
-        if (fs::path(to).filename() == to_) return false;
+        if (!struck_ && fs::path(to).filename() == to_) {
+            struck_ = true;
+            return false;
+        }
         return PosixFileSystem::rename(from, to);
     }
 
 private:
     std::string to_;
+    bool struck_ = false;
 };
 
 std::string contents(const fs::path& path)
