@@ -12,6 +12,7 @@
 #include "build_messages.h"
 #include "command_messages.h"
 #include "file_failure_recorder.h"
+#include "kept_message.h"
 #include "option_checks.h"
 #include "run_build.h"
 
@@ -25,15 +26,6 @@ struct BuildOptions {
     std::string mbit = "8";
     std::string psg_buffer = "1.0";
     std::string draw_time = "1.0";
-};
-
-class KeptMessage final : public MessageSink {
-public:
-    void show_message(std::string_view text, MessageIcon) override { text_ = text; }
-    const std::string& text() const { return text_; }
-
-private:
-    std::string text_;
 };
 
 RomType rom_type(const std::string& type)
