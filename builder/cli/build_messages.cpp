@@ -44,8 +44,11 @@ FileProblem build_failure(const std::string& message, const std::optional<FileFa
     if (failure) return file_problem(failure, reelcart_file_messages, message, "");
     const std::vector<std::string> parts = parts_of(message);
     // "PATH : 日本語 : English", the pictures' and the sound's own messages.
-    if (parts.size() == 3 && is_ascii(parts[0]) && !is_ascii(parts[1]))
-        return {parts[0], parts[2] + " (" + parts[1] + ")"};
+    if (parts.size() == 3 && is_ascii(parts[0]) && !is_ascii(parts[1])) {
+        std::string english = parts[2];
+        if (english.rfind(parts[0] + " ", 0) == 0) english.erase(0, parts[0].size() + 1);  // "sound.bin is longer ..."
+        return {parts[0], english + " (" + parts[1] + ")"};
+    }
     // "日本語 : English : detail", the configuration file's.
     if (parts.size() == 3 && !is_ascii(parts[0]))
         return {"reelcart_config.txt", parts[1] + " in section \"" + parts[2] + "\" (" + parts[0] + ")"};
