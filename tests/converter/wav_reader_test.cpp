@@ -159,6 +159,10 @@ TEST(ReadWav, TolerantReadingTakesStreamedLengthsAndPadBytes)
     put_chunk(padded, "data", samples);
     auto short_data = wav_bytes::make_wav(1, 16, 8000, samples);
     short_data.resize(short_data.size() - 2);
+    // The data chunk's header is cut off inside its length field, which the
+    // zero slack completes; nothing of the data is there to stream.
+    auto cut_header = streamed(0xFFFFFFFFu);
+    cut_header.resize(42);
 
     struct Case {
         const char* name;
@@ -174,6 +178,7 @@ TEST(ReadWav, TolerantReadingTakesStreamedLengthsAndPadBytes)
         {"sox_mark", streamed(0x7FFFF000u), WavFault::data_truncated, WavFault::none, 3, true, false},
         {"pad_bytes", padded, WavFault::no_data_chunk, WavFault::none, 3, false, true},
         {"data_cut_short", short_data, WavFault::data_truncated, WavFault::data_truncated, 0, false, false},
+        {"header_cut_off", cut_header, WavFault::data_truncated, WavFault::data_truncated, 0, false, false},
         {"canonical", wav_bytes::make_wav(1, 16, 8000, samples), WavFault::none, WavFault::none, 3, false, false},
     };
     for (const Case& c : cases) {
