@@ -8,15 +8,14 @@
 #include <filesystem>
 #include <memory>
 
-#include "cartridge_type.h"
 #include "command_messages.h"
 #include "file_failure_recorder.h"
 #include "option_checks.h"
 #include "preview_cartridge.h"
 #include "preview_output_folder.h"
 #include "preview_run.h"
+#include "preview_summary.h"
 #include "psg_wav.h"
-#include "vdp.h"
 
 namespace {
 
@@ -43,33 +42,6 @@ std::optional<RomType> given_type(const std::string& name)
 {
     if (name.empty()) return std::nullopt;
     return name == "8k" ? RomType::k8 : name == "8kkon" ? RomType::k8_kon : RomType::k16;
-}
-
-void print_summary(const PreviewOptions& options, const Machine& machine, const PreviewRun& run)
-{
-    const std::string& folder = options.settings.folder;
-    const double seconds = static_cast<double>(machine.clock()) / static_cast<double>(msx_clock_hz);
-    std::printf("cartridge type: %s%s\n", rom_type_name(machine.config().rom_type),
-                options.type.empty() ? " (found from its engine)" : "");
-    std::printf("ran %.2f s (%llu ticks at %d Hz)\n", seconds, static_cast<unsigned long long>(run.ticks),
-                machine.config().hz);
-    std::printf("pictures written: %d (frame-00000.png to frame-%05d.png in %s)\n", run.pictures,
-                run.pictures > 0 ? run.pictures - 1 : 0, folder.c_str());
-    std::printf("frames drawn: %llu (VRAM written in %llu ticks)\n",
-                static_cast<unsigned long long>(run.frames_drawn),
-                static_cast<unsigned long long>(run.ticks_with_vram_writes));
-    std::printf("samples played (channel A volume writes): %llu, %.1f per second\n",
-                static_cast<unsigned long long>(run.samples_played),
-                static_cast<double>(run.samples_played) / seconds);
-    std::printf("sound.wav: %zu samples at %d Hz\n", run.sound.size(), wav_sample_rate);
-    const Vdp& vdp = machine.vdp();
-    std::printf("too-fast VRAM accesses (< %u T-states apart): %llu\n", Vdp::min_access_gap,
-                static_cast<unsigned long long>(vdp.too_fast_count()));
-    for (std::size_t i = 0; i < vdp.too_fast_log().size() && i < 10; ++i) {
-        const TooFastAccess& access = vdp.too_fast_log()[i];
-        std::printf("  at T-state %llu, %u after the previous one, instruction at 0x%04X\n",
-                    static_cast<unsigned long long>(access.clock), access.gap, access.pc);
-    }
 }
 
 // A file the preview writes failed: which one and why.
@@ -111,7 +83,7 @@ int preview(PreviewOptions& options)
     const std::string wav_path = (std::filesystem::path(folder) / "sound.wav").string();
     if (const std::string message = write_wav(run.sound, wav_sample_rate, wav_path); !message.empty())
         return write_failure(wav_path, message, files);
-    print_summary(options, machine, run);
+    print_preview_summary(machine, run, options.settings.folder, !options.type.empty());
     return 0;
 }
 
