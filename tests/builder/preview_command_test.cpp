@@ -131,4 +131,13 @@ TEST_F(PreviewCommand, WritesAPictureEveryNTicksAndTheWholeSound)
     EXPECT_EQ(run.err, "");
 }
 
+TEST_F(PreviewCommand, NamesTheFileItCannotWriteAndWhy)
+{
+    fs::create_directories("out/sound.wav/inside");
+    const ProgramRun run = reelcart({"preview", "16k.rom", "--seconds", "1", "--out", "out"});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(run.err.find("reelcart: out/sound.wav: is a directory"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
 }  // namespace
