@@ -13,6 +13,7 @@
 #include "build_messages.h"
 #include "command_messages.h"
 #include "file_failure_recorder.h"
+#include "kept_message.h"
 #include "option_checks.h"
 #include "run_build.h"
 
@@ -23,15 +24,6 @@ constexpr const char* program = "reelcart";
 struct BuildOptions {
     BuildChoices choices;
     BuildFormValues& form = choices.form;
-};
-
-class KeptMessage final : public MessageSink {
-public:
-    void show_message(std::string_view text, MessageIcon) override { text_ = text; }
-    const std::string& text() const { return text_; }
-
-private:
-    std::string text_;
 };
 
 int wrong_command_line(const std::string& what)

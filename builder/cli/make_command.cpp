@@ -2,7 +2,6 @@
 // a terminal, and the cartridge's preview at the end.
 #include "make_command.h"
 
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -13,7 +12,7 @@
 #include "make_steps.h"
 #include "option_checks.h"
 #include "picture_options.h"
-#include "preview_command.h"
+#include "preview_cartridge.h"
 #include "terminal_progress.h"
 
 namespace fs = std::filesystem;
@@ -110,14 +109,16 @@ int make(MakeOptions& options)
     std::string preview_folder;
     if (!options.no_preview) {
         preview_folder = settings.work_folder + "/preview";
-        // Two pictures a second of the clip and a second after it.
-        PreviewSettings preview;
-        preview.seconds = static_cast<int>(std::ceil(result.series.pictures / settings.pictures.rate)) + 1;
-        preview.every = 30;
-        preview.folder = preview_folder;
-        PreviewDone done;
-        if (write_preview(settings.output_path, std::nullopt, MachineConfig{}, preview, done) != 0)
+        const double seconds = result.series.pictures / settings.pictures.rate + 1.0;
+        const PreviewOutcome preview = preview_cartridge(settings.output_path, preview_folder, seconds, interrupt);
+        if (preview.cancelled) {
+            report_problem(program, settings.output_path, "preview cancelled; the cartridge is whole");
             return interrupt.exit_code_or_die(1);
+        }
+        if (!preview.failure.empty()) {
+            report_problem(program, preview.failed_file, preview.failure);
+            return 1;
+        }
     }
     print_summary(options, settings, result, preview_folder);
     return 0;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "file_messages.h"
+#include "kept_message.h"
 #include "rom_type.h"
 #include "run_build.h"
 #include "run_conversion.h"
@@ -51,12 +52,6 @@ public:
 private:
     fs::path home_;
     std::error_code error_;
-};
-
-class KeptMessage final : public MessageSink {
-public:
-    void show_message(std::string_view text, MessageIcon) override { text_ = std::string(text); }
-    std::string text_;
 };
 
 bool fail(MakeResult& result, std::string file, std::string what)
@@ -116,7 +111,7 @@ bool convert_sound(const MakeSettings& settings, MakeResult& result, MakeReporte
         return false;
     }
     const std::string file = report.failed_output.empty() ? "sound.wav" : report.failed_output;
-    return fail(result, settings.work_folder + "/" + file, message.text_);
+    return fail(result, settings.work_folder + "/" + file, message.text());
 }
 
 std::vector<int> sizes_to_try(const MakeSettings& settings)
@@ -148,11 +143,11 @@ bool build_cartridge(const MakeSettings& settings, MakeResult& result, MakeRepor
             KeptMessage message;
             if (!run_build(form, message)) {
                 progress.close_progress();
-                return fail(result, settings.work_folder, message.text_);
+                return fail(result, settings.work_folder, message.text());
             }
             result.mbit = sizes[k];
-            result.build_summary = message.text_;
-            result.data_over = message.text_.find(" data over ") != std::string::npos;
+            result.build_summary = message.text();
+            result.data_over = message.text().find(" data over ") != std::string::npos;
             if (progress.progress_tick(100.0 * static_cast<double>(k + 1) / static_cast<double>(sizes.size())) ==
                 ProgressAnswer::cancel) {
                 result.cancelled = true;

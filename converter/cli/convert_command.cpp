@@ -11,6 +11,7 @@
 #include "conversion_messages.h"
 #include "conversion_texts.h"
 #include "file_failure_recorder.h"
+#include "kept_message.h"
 #include "file_messages.h"
 #include "interrupt_signal.h"
 #include "run_conversion.h"
@@ -23,15 +24,6 @@ constexpr const char* program = "trivox";
 struct ConvertOptions {
     std::string wav_path;
     bool quality = false;
-};
-
-class KeptMessage final : public MessageSink {
-public:
-    void show_message(std::string_view text, MessageIcon) override { text_ = text; }
-    const std::string& text() const { return text_; }
-
-private:
-    std::string text_;
 };
 
 void tell_what_was_read(const std::string& path, const WavContents& wav)
