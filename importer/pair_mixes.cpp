@@ -12,7 +12,7 @@ namespace {
 // levels would show as noise.
 constexpr float fine_mix_distance = 30.0f;
 // How much a mix costs for its visible pattern, per unit of t(1 − t)|a − b|².
-constexpr float pattern_weight = 0.08f;
+constexpr float pattern_weight = 0.02f;
 
 float dot(const Lab& x, const Lab& y) { return x.l * y.l + x.a * y.a + x.b * y.b; }
 Lab difference(const Lab& x, const Lab& y) { return {x.l - y.l, x.a - y.a, x.b - y.b}; }

@@ -20,8 +20,11 @@ constexpr std::uint8_t dither_threshold[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, 
 // little more than what noise of a few levels moves the costs by.
 constexpr float hold_row_relative = 0.15f;
 constexpr float hold_row_absolute = 24.0f;
-// A pixel keeps its previous mix level within this much of its best one.
+// A pixel keeps its previous mix level while it costs at most hold_pixel
+// more than its best one, plus what moving hold_pixel_move units (OKLab × 100)
+// changes the cost by between two neighbouring levels.
 constexpr float hold_pixel = 6.0f;
+constexpr float hold_pixel_move = 1.5f;
 
 // Diffusion splits the picture into this many bands, each diffused on its
 // own, whatever the thread count, so that the picture never depends on it.
@@ -103,12 +106,19 @@ struct PictureQuantiser::State {
                 RowMemory& row = memory[at];
                 RowChoice choice = choose(p, row);
                 const PairMix& mix = table.mixes[static_cast<std::size_t>(choice.mix)];
-                if (settings.hold_rows && choice.mix == row.mix && choice.cost > 0.0f)
+                if (settings.hold_rows && choice.mix == row.mix && choice.cost > 0.0f) {
+                    // Half-way between two levels, a pixel's cost difference grows with
+                    // the levels' spacing as it moves, so the margin does too.
+                    const float spacing = mix.level_count > 1 ? std::sqrt(mix.direction_length2) /
+                                                                    static_cast<float>(mix.level_count - 1)
+                                                              : 0.0f;
+                    const float margin = hold_pixel + 2.0f * hold_pixel_move * spacing;
                     for (std::size_t i = 0; i < 8; ++i)
                         if (row.level[i] != choice.level[i] &&
                             search.level_cost(choice.mix, p, static_cast<int>(i), row.level[i]) <=
-                                search.level_cost(choice.mix, p, static_cast<int>(i), choice.level[i]) + hold_pixel)
+                                search.level_cost(choice.mix, p, static_cast<int>(i), choice.level[i]) + margin)
                             choice.level[i] = row.level[i];
+                }
                 row.mix = static_cast<std::int16_t>(choice.mix);
                 row.level = choice.level;
                 const std::size_t offset = table_offset(bx, y);
