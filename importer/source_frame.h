@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-// sRGB, 8 bits a channel, red, green, blue, top row first. The width is a
-// multiple of 8 from 8 to 256, the height a multiple of 8 from 8 to 192.
+// sRGB, 8 bits a channel, red, green, blue, top row first, no row padding.
+// The width is a multiple of 8 from 8 to 256, the height a multiple of 8
+// from 8 to 192.
 struct SourceFrame {
     int width = 0;
     int height = 0;
