@@ -143,6 +143,7 @@ RowSearchResult RowSearch::search(const RowPixels& p, int previous) const
     RowChoice& best = result.best;
     best.mix = guess;
     best.cost = row_cost(table_.mixes[static_cast<std::size_t>(guess)], p, best.level.data());
+    if (previous == guess) result.previous = best;
     // Float rounding in the bounds must not rule out a mix that could win.
     const auto may_win = [&best](float bound) { return bound <= best.cost * 1.0001f + 0.1f; };
     std::array<std::uint8_t, 8> levels;
@@ -163,6 +164,5 @@ RowSearchResult RowSearch::search(const RowPixels& p, int previous) const
             best.level = levels;
         }
     }
-    if (previous == guess) result.previous = best;
     return result;
 }
