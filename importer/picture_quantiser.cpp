@@ -25,6 +25,11 @@ constexpr float hold_row_absolute = 24.0f;
 // changes the cost by between two neighbouring levels.
 constexpr float hold_pixel = 6.0f;
 constexpr float hold_pixel_move = 1.5f;
+// Under error diffusion a row keeps its pattern while it costs at most this
+// much more than the new one. Wider than for rows, as each pixel shows one
+// of two colours and errors run on from row to row.
+constexpr float hold_pattern_relative = 0.3f;
+constexpr float hold_pattern_absolute = 100.0f;
 
 // Diffusion splits the picture into this many bands, each diffused on its
 // own, whatever the thread count, so that the picture never depends on it.
@@ -32,17 +37,14 @@ constexpr int diffusion_bands = 2;
 
 struct RowMemory {
     std::int16_t mix = -1;                // index into the mix table, -1 for none yet
-    std::array<std::uint8_t, 8> level{};  // per pixel, index into the mix's levels
+    std::array<std::uint8_t, 8> level{};  // per pixel, index into the mix's levels (ordered dither)
+    std::uint8_t bits = 0;                // set where the second colour shows (error diffusion)
 };
 
-// The row's pattern and colour bytes for levels of mix at pixel row y, x0 the
-// row's first column. A row showing one colour gets that colour in both nibbles.
-void store_row(const PairMix& mix, const std::uint8_t* level, int x0, int y, std::uint8_t& pattern, std::uint8_t& colour)
+// The row's pattern and colour bytes, bits set where mix's second colour
+// shows. A row showing one colour gets that colour in both nibbles.
+void store_bits(const PairMix& mix, unsigned bits, std::uint8_t& pattern, std::uint8_t& colour)
 {
-    unsigned bits = 0;
-    const std::uint8_t* thresholds = dither_threshold[y & 3];
-    for (int i = 0; i < 8; ++i)
-        if (mix.level[level[i]] > thresholds[(x0 + i) & 3]) bits |= 0x80u >> i;
     if (bits == 0 || bits == 0xFF) {
         const unsigned c = bits == 0 ? mix.first : mix.second;
         pattern = 0;
@@ -51,6 +53,26 @@ void store_row(const PairMix& mix, const std::uint8_t* level, int x0, int y, std
         pattern = static_cast<std::uint8_t>(bits);
         colour = static_cast<std::uint8_t>(mix.second << 4 | mix.first);
     }
+}
+
+// The ordered dither of levels of mix at pixel row y, x0 the row's first column.
+unsigned dithered_bits(const PairMix& mix, const std::uint8_t* level, int x0, int y)
+{
+    unsigned bits = 0;
+    const std::uint8_t* thresholds = dither_threshold[y & 3];
+    for (int i = 0; i < 8; ++i)
+        if (mix.level[level[i]] > thresholds[(x0 + i) & 3]) bits |= 0x80u >> i;
+    return bits;
+}
+
+LinearRgb plus(const LinearRgb& a, const LinearRgb& e, float weight)
+{
+    return {a.r + e.r * weight, a.g + e.g * weight, a.b + e.b * weight};
+}
+
+LinearRgb clamped(const LinearRgb& c)
+{
+    return {std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f), std::clamp(c.b, 0.0f, 1.0f)};
 }
 
 std::size_t table_offset(int bx, int y) { return static_cast<std::size_t>(((y >> 3) * 32 + bx) * 8 + (y & 7)); }
@@ -122,7 +144,8 @@ struct PictureQuantiser::State {
                 row.mix = static_cast<std::int16_t>(choice.mix);
                 row.level = choice.level;
                 const std::size_t offset = table_offset(bx, y);
-                store_row(mix, choice.level.data(), bx * 8, y, picture.pattern[offset], picture.colour[offset]);
+                store_bits(mix, dithered_bits(mix, choice.level.data(), bx * 8, y), picture.pattern[offset],
+                           picture.colour[offset]);
             }
     }
 
@@ -130,58 +153,71 @@ struct PictureQuantiser::State {
     // from the search on the pixels with the error they have received so far.
     void diffused_rows(const SourceFrame& frame, int y0, int y1, ScreenPicture& picture)
     {
+        // Error still to come, for pixels x − 1 (entry 0) to x + width (entry width + 1).
         std::vector<LinearRgb> here(static_cast<std::size_t>(width + 2)), below(here.size());
-        const auto add = [](LinearRgb& to, const LinearRgb& e, float w) {
-            to.r += e.r * w;
-            to.g += e.g * w;
-            to.b += e.b * w;
-        };
-        const auto clamp01 = [](LinearRgb c) {
-            return LinearRgb{std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f), std::clamp(c.b, 0.0f, 1.0f)};
-        };
         for (int y = y0; y < y1; ++y) {
             std::swap(here, below);
             std::fill(below.begin(), below.end(), LinearRgb{});
             for (int bx = 0; bx < columns(); ++bx) {
-                RowPixels p;
+                const std::size_t x0 = static_cast<std::size_t>(bx * 8);
                 std::array<LinearRgb, 8> source;
-                for (int i = 0; i < 8; ++i) {
-                    const int x = bx * 8 + i;
-                    source[static_cast<std::size_t>(i)] = decoder.linear(&frame.rgb[static_cast<std::size_t>((y * width + x) * 3)]);
-                    LinearRgb v = source[static_cast<std::size_t>(i)];
-                    add(v, here[static_cast<std::size_t>(x + 1)], 1.0f);
-                    p.set(i, linear_to_oklab(clamp01(v)));
+                RowPixels p;
+                for (std::size_t i = 0; i < 8; ++i) {
+                    source[i] = decoder.linear(&frame.rgb[(static_cast<std::size_t>(y * width) + x0 + i) * 3]);
+                    p.set(static_cast<int>(i), linear_to_oklab(clamped(plus(source[i], here[x0 + i + 1], 1.0f))));
                 }
                 RowMemory& row = memory[static_cast<std::size_t>(y * columns() + bx)];
                 const RowChoice choice = choose(p, row);
                 const PairMix& mix = table.mixes[static_cast<std::size_t>(choice.mix)];
-                const Lab& first = table.colour[mix.first];
-                const Lab& second = table.colour[mix.second];
-                unsigned bits = 0;
-                for (int i = 0; i < 8; ++i) {
-                    const auto x = static_cast<std::size_t>(bx * 8 + i + 1);
-                    LinearRgb v = source[static_cast<std::size_t>(i)];
-                    add(v, here[x], 1.0f);
-                    v = clamp01(v);
-                    const Lab seen = linear_to_oklab(v);
-                    const bool use_second = squared_distance(seen, second) < squared_distance(seen, first);
-                    if (use_second) bits |= 0x80u >> i;
-                    const LinearRgb& shown = table.linear[use_second ? mix.second : mix.first];
-                    const LinearRgb error{v.r - shown.r, v.g - shown.g, v.b - shown.b};
-                    add(here[x + 1], error, 7.0f / 16.0f);
-                    add(below[x - 1], error, 3.0f / 16.0f);
-                    add(below[x], error, 5.0f / 16.0f);
-                    add(below[x + 1], error, 1.0f / 16.0f);
+                DiffusedRow diffused = diffuse_row(mix, source, &here[x0], -1);
+                // A still row keeps its pattern while it costs little more than the new one.
+                if (settings.hold_rows && choice.mix == row.mix && diffused.bits != row.bits) {
+                    DiffusedRow held = diffuse_row(mix, source, &here[x0], row.bits);
+                    if (held.cost <= diffused.cost * (1.0f + hold_pattern_relative) + hold_pattern_absolute)
+                        diffused = held;
+                }
+                for (std::size_t i = 0; i < 10; ++i) {
+                    here[x0 + i] = plus(here[x0 + i], diffused.here[i], 1.0f);
+                    below[x0 + i] = plus(below[x0 + i], diffused.below[i], 1.0f);
                 }
                 row.mix = static_cast<std::int16_t>(choice.mix);
-                row.level.fill(0);
+                row.bits = static_cast<std::uint8_t>(diffused.bits);
                 const std::size_t offset = table_offset(bx, y);
-                const unsigned c = bits == 0 ? mix.first : mix.second;
-                picture.pattern[offset] = bits == 0 || bits == 0xFF ? 0 : static_cast<std::uint8_t>(bits);
-                picture.colour[offset] = bits == 0 || bits == 0xFF ? static_cast<std::uint8_t>(c << 4 | c)
-                                                                   : static_cast<std::uint8_t>(mix.second << 4 | mix.first);
+                store_bits(mix, diffused.bits, picture.pattern[offset], picture.colour[offset]);
             }
         }
+    }
+
+    struct DiffusedRow {
+        unsigned bits = 0;
+        float cost = 0.0f;  // Σ squared OKLab distance of each pixel, error received, to the colour shown
+        // The error the row hands on, for pixels x0 − 1 to x0 + 8 on this line and the next.
+        std::array<LinearRgb, 10> here{}, below{};
+    };
+
+    // One row diffused with mix; carried points at the error already received
+    // by pixel x0 − 1. forced_bits, unless −1, is the pattern to show.
+    DiffusedRow diffuse_row(const PairMix& mix, const std::array<LinearRgb, 8>& source, const LinearRgb* carried,
+                            int forced_bits) const
+    {
+        DiffusedRow row;
+        const Lab& first = table.colour[mix.first];
+        const Lab& second = table.colour[mix.second];
+        for (std::size_t i = 0; i < 8; ++i) {
+            const LinearRgb v = clamped(plus(plus(source[i], carried[i + 1], 1.0f), row.here[i + 1], 1.0f));
+            const Lab seen = linear_to_oklab(v);
+            const float to_first = squared_distance(seen, first), to_second = squared_distance(seen, second);
+            const bool use_second = forced_bits >= 0 ? (forced_bits & (0x80 >> i)) != 0 : to_second < to_first;
+            if (use_second) row.bits |= 0x80u >> i;
+            row.cost += use_second ? to_second : to_first;
+            const LinearRgb& shown = table.linear[use_second ? mix.second : mix.first];
+            const LinearRgb error{v.r - shown.r, v.g - shown.g, v.b - shown.b};
+            row.here[i + 2] = plus(row.here[i + 2], error, 7.0f / 16.0f);
+            row.below[i] = plus(row.below[i], error, 3.0f / 16.0f);
+            row.below[i + 1] = plus(row.below[i + 1], error, 5.0f / 16.0f);
+            row.below[i + 2] = plus(row.below[i + 2], error, 1.0f / 16.0f);
+        }
+        return row;
     }
 };
 
