@@ -1,6 +1,7 @@
 #include "row_search.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -107,6 +108,7 @@ RowSearch::RowSearch(const PairMixTable& table) : table_(table), count_(static_c
         inverse_length2_[g][lane] = mix.direction_length2 > 0.0f ? 1.0f / mix.direction_length2 : 0.0f;
         dll_[g][lane] = d.l * d.l, daa_[g][lane] = d.a * d.a, dbb_[g][lane] = d.b * d.b;
         dla_[g][lane] = 2.0f * d.l * d.a, dlb_[g][lane] = 2.0f * d.l * d.b, dab_[g][lane] = 2.0f * d.a * d.b;
+        bend32_[g][lane] = 32.0f * mix.bend * mix.bend;
     }
 }
 
@@ -124,20 +126,21 @@ RowSearchResult RowSearch::search(const RowPixels& p, int previous) const
     // First bound, for all mixes at once from the row's moments: the squared
     // distances from the line through each pair (exact for a single colour).
     const Moments r = row_moments(p);
-    std::array<float, groups * 4> line;
+    std::array<Float4, groups> line;
     const std::size_t used_groups = static_cast<std::size_t>(count_ + 3) / 4;
+    Float4 lowest = splat(std::numeric_limits<float>::max());
     for (std::size_t g = 0; g < used_groups; ++g) {
         const Float4 from_origin = r.squares - 2.0f * (ol_[g] * r.sl + oa_[g] * r.sa + ob_[g] * r.sb) + 8.0f * o2_[g];
         const Float4 dcd = dll_[g] * r.ll + daa_[g] * r.aa + dbb_[g] * r.bb + dla_[g] * r.la + dlb_[g] * r.lb +
                            dab_[g] * r.ab;
         const Float4 sd = dl_[g] * r.sl + da_[g] * r.sa + db_[g] * r.sb;
         const Float4 along = dcd - 2.0f * od_[g] * sd + 8.0f * od_[g] * od_[g];
-        const Float4 off_line = max0(from_origin - along * inverse_length2_[g]);
-        for (int lane = 0; lane < 4; ++lane) line[g * 4 + static_cast<std::size_t>(lane)] = off_line[lane];
+        line[g] = max0(from_origin - along * inverse_length2_[g]);
+        lowest = select(line[g] < lowest, line[g], lowest);
     }
+    const float least = std::min(std::min(lowest[0], lowest[1]), std::min(lowest[2], lowest[3]));
     int guess = 0;
-    for (int m = 1; m < count_; ++m)
-        if (line[static_cast<std::size_t>(m)] < line[static_cast<std::size_t>(guess)]) guess = m;
+    while (line[static_cast<std::size_t>(guess) / 4][guess % 4] != least) ++guess;
 
     RowSearchResult result;
     RowChoice& best = result.best;
@@ -145,24 +148,40 @@ RowSearchResult RowSearch::search(const RowPixels& p, int previous) const
     best.cost = row_cost(table_.mixes[static_cast<std::size_t>(guess)], p, best.level.data());
     if (previous == guess) result.previous = best;
     // Float rounding in the bounds must not rule out a mix that could win.
-    const auto may_win = [&best](float bound) { return bound <= best.cost * 1.0001f + 0.1f; };
-    std::array<std::uint8_t, 8> levels;
-    for (int m = 0; m < count_; ++m) {
-        if (m == guess) continue;
-        const PairMix& mix = table_.mixes[static_cast<std::size_t>(m)];
-        if (m != previous) {
-            // The bend of the mixes off the line can save at most this much.
-            const float off_line = line[static_cast<std::size_t>(m)];
-            if (!may_win(off_line - 2.0f * mix.bend * std::sqrt(8.0f * off_line))) continue;
-            if (mix.direction_length2 > 0.0f && !may_win(segment_bound(mix, p))) continue;
-        }
-        const float cost = row_cost(mix, p, levels.data());
-        if (m == previous) result.previous = {m, cost, levels};
-        if (cost < best.cost || (cost == best.cost && m < best.mix)) {
-            best.mix = m;
-            best.cost = cost;
-            best.level = levels;
-        }
+    const auto limit = [&best] { return best.cost * 1.0001f + 0.1f; };
+    // The bend of the mixes off the line saves at most 2 bend √(8 off) of the
+    // line's off: off − 2 bend √(8 off) ≤ b holds when off ≤ b, or else when
+    // (off − b)² ≤ 32 bend² off.
+    const auto first_bound_passes = [](auto off, auto b, auto bend32) {
+        return (off <= b) | ((off - b) * (off - b) <= bend32 * off);
+    };
+    std::array<std::uint64_t, 2> candidates{};
+    const Float4 b = splat(limit());
+    for (std::size_t g = 0; g < used_groups; ++g) {
+        const Int4 passes = first_bound_passes(line[g], b, bend32_[g]);
+        for (int lane = 0; lane < 4; ++lane)
+            if (passes[lane] != 0) candidates[g / 16] |= std::uint64_t{1} << (g % 16 * 4 + static_cast<std::size_t>(lane));
     }
+    if (previous >= 0) candidates[static_cast<std::size_t>(previous) / 64] |= std::uint64_t{1} << (previous % 64);
+
+    std::array<std::uint8_t, 8> levels;
+    for (std::size_t word = 0; word < candidates.size(); ++word)
+        for (std::uint64_t bits = candidates[word]; bits != 0; bits &= bits - 1) {
+            const int m = static_cast<int>(word * 64) + std::countr_zero(bits);
+            if (m == guess || m >= count_) continue;
+            const PairMix& mix = table_.mixes[static_cast<std::size_t>(m)];
+            if (m != previous) {
+                const auto at = static_cast<std::size_t>(m);
+                if (!first_bound_passes(line[at / 4][at % 4], limit(), bend32_[at / 4][at % 4])) continue;
+                if (mix.direction_length2 > 0.0f && segment_bound(mix, p) > limit()) continue;
+            }
+            const float cost = row_cost(mix, p, levels.data());
+            if (m == previous) result.previous = {m, cost, levels};
+            if (cost < best.cost || (cost == best.cost && m < best.mix)) {
+                best.mix = m;
+                best.cost = cost;
+                best.level = levels;
+            }
+        }
     return result;
 }

@@ -53,7 +53,8 @@ private:
     static constexpr std::size_t groups = 32;  // of four mixes; room for 128
     const PairMixTable& table_;
     int count_ = 0;
-    // Per mix: origin o, |o|², direction d, o·d, 1/|d|², d dᵀ (off-diagonal doubled), bend.
+    // Per mix: origin o, |o|², direction d, o·d, 1/|d|², d dᵀ (off-diagonal
+    // doubled), and 32 bend², what the first bound's test needs of the bend.
     std::array<Float4, groups> ol_{}, oa_{}, ob_{}, o2_{}, dl_{}, da_{}, db_{}, od_{}, inverse_length2_{};
-    std::array<Float4, groups> dll_{}, daa_{}, dbb_{}, dla_{}, dlb_{}, dab_{};
+    std::array<Float4, groups> dll_{}, daa_{}, dbb_{}, dla_{}, dlb_{}, dab_{}, bend32_{};
 };
