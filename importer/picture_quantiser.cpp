@@ -170,8 +170,9 @@ struct PictureQuantiser::State {
                 const RowChoice choice = choose(p, row);
                 const PairMix& mix = table.mixes[static_cast<std::size_t>(choice.mix)];
                 DiffusedRow diffused = diffuse_row(mix, source, &here[x0], -1);
-                // A still row keeps its pattern while it costs little more than the new one.
-                if (settings.hold_rows && choice.mix == row.mix && diffused.bits != row.bits) {
+                // A still row keeps its pattern while it costs little more than the
+                // new one, unless the new one shows the row exactly.
+                if (settings.hold_rows && choice.mix == row.mix && diffused.bits != row.bits && diffused.cost > 0.0f) {
                     DiffusedRow held = diffuse_row(mix, source, &here[x0], row.bits);
                     if (held.cost <= diffused.cost * (1.0f + hold_pattern_relative) + hold_pattern_absolute)
                         diffused = held;
