@@ -1,6 +1,7 @@
 #include "picture_quantiser.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -239,26 +240,27 @@ ScreenPicture PictureQuantiser::quantise(const SourceFrame& frame)
     }
     ScreenPicture picture{};
     const bool diffuse = s.settings.dither == DitherMode::diffusion;
-    // Bands of whole block rows, so that no two threads write the same bytes' cache lines often.
-    const int bands = diffuse ? diffusion_bands : std::max(1, s.settings.threads);
+    // Ordered rows are independent: the threads take one block row after
+    // another, which keeps both busy whatever the content. Each band writes
+    // only its own bytes, so the picture never depends on which thread ran it.
     const int block_rows = s.height / 8;
+    const int bands = diffuse ? diffusion_bands : block_rows;
     const auto band_start = [&](int band) { return block_rows * band / bands * 8; };
-    const auto run_band = [&](int band) {
-        const int y0 = band_start(band), y1 = band_start(band + 1);
-        if (diffuse) {
-            s.diffused_rows(frame, y0, y1, picture);
-        } else {
-            s.convert_rows(frame, y0, y1);
-            s.ordered_rows(y0, y1, picture);
+    std::atomic<int> next_band{0};
+    const auto work = [&] {
+        for (int band = next_band++; band < bands; band = next_band++) {
+            const int y0 = band_start(band), y1 = band_start(band + 1);
+            if (diffuse) {
+                s.diffused_rows(frame, y0, y1, picture);
+            } else {
+                s.convert_rows(frame, y0, y1);
+                s.ordered_rows(y0, y1, picture);
+            }
         }
     };
-    const int threads = std::clamp(s.settings.threads, 1, bands);
     std::vector<std::thread> workers;
-    for (int t = 1; t < threads; ++t)
-        workers.emplace_back([&, t] {
-            for (int band = t; band < bands; band += threads) run_band(band);
-        });
-    for (int band = 0; band < bands; band += threads) run_band(band);
+    for (int t = 1; t < std::min(s.settings.threads, bands); ++t) workers.emplace_back(work);
+    work();
     for (std::thread& worker : workers) worker.join();
     return picture;
 }
