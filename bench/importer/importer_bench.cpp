@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
@@ -244,6 +245,10 @@ int main(int argc, char** argv)
     const std::vector<Clip> all = clips();
     const bool speed_only = argc > 1 && std::string(argv[1]) == "--speed";
 
+    double load[1] = {0.0};
+    if (getloadavg(load, 1) == 1)
+        std::printf("Load average at the start: %.1f (the wall times and the 2-thread gain need an idle machine)\n",
+                    load[0]);
     std::printf("Time per 256x192 picture (best of 3 rounds over %zu pictures)\n",
                 [&] { std::size_t n = 0; for (const Clip& c : all) n += c.frames.size(); return n; }());
     const Variant one{"ordered, 1 thread", DitherMode::ordered, true, 1};
