@@ -120,12 +120,21 @@ struct PictureQuantiser::State {
         return found.best;
     }
 
+    // Rows y0 to y1 − 1, one block row: each row's error goes on to the row
+    // below as far as the block's last row.
     void ordered_rows(int y0, int y1, ScreenPicture& picture)
     {
+        std::array<RowPixels, 32> carried{};
         for (int y = y0; y < y1; ++y)
             for (int bx = 0; bx < columns(); ++bx) {
                 const auto at = static_cast<std::size_t>(y * columns() + bx);
-                const RowPixels& p = pixels[at];
+                RowPixels& carry = carried[static_cast<std::size_t>(bx)];
+                RowPixels p = pixels[at];
+                for (int v = 0; v < 2; ++v) {
+                    p.l[v] += carry.l[v];
+                    p.a[v] += carry.a[v];
+                    p.b[v] += carry.b[v];
+                }
                 RowMemory& row = memory[at];
                 RowChoice choice = choose(p, row);
                 const PairMix& mix = table.mixes[static_cast<std::size_t>(choice.mix)];
@@ -144,6 +153,12 @@ struct PictureQuantiser::State {
                 }
                 row.mix = static_cast<std::int16_t>(choice.mix);
                 row.level = choice.level;
+                for (int i = 0; i < 8; ++i) {
+                    const Lab seen = mix.seen(choice.level[static_cast<std::size_t>(i)]);
+                    carry.set(i, {settings.error_carry * (p.l[i >> 2][i & 3] - seen.l),
+                                  settings.error_carry * (p.a[i >> 2][i & 3] - seen.a),
+                                  settings.error_carry * (p.b[i >> 2][i & 3] - seen.b)});
+                }
                 const std::size_t offset = table_offset(bx, y);
                 store_bits(mix, dithered_bits(mix, choice.level.data(), bx * 8, y), picture.pattern[offset],
                            picture.colour[offset]);

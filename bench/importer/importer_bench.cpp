@@ -150,6 +150,7 @@ struct Variant {
     DitherMode dither;
     bool hold;
     int threads;
+    float error_carry = 0.0f;
 };
 
 const Variant plain{"plain pair search", DitherMode::none, false, 1};
@@ -160,6 +161,7 @@ QuantiserSettings settings_of(const Variant& v)
     s.dither = v.dither;
     s.hold_rows = v.hold;
     s.threads = v.threads;
+    s.error_carry = v.error_carry;
     return s;
 }
 
@@ -268,6 +270,8 @@ int main(int argc, char** argv)
                                 {"none + row memory", DitherMode::none, true, 2},
                                 {"ordered + row memory", DitherMode::ordered, true, 2},
                                 {"ordered, no memory", DitherMode::ordered, false, 2},
+                                {"ordered + carry 0.4", DitherMode::ordered, true, 2, 0.4f},
+                                {"ordered + carry 0.7", DitherMode::ordered, true, 2, 0.7f},
                                 {"diffusion + row memory", DitherMode::diffusion, true, 2}};
     std::printf("\nMean blurred CIEDE2000, picture as the screen shows it against its source (lower is better)\n");
     std::printf("  %-24s", "");

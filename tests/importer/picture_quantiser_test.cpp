@@ -15,12 +15,14 @@ struct Case {
     const char* name;
     DitherMode dither;
     bool msx2;
+    float error_carry = 0.0f;
 };
 
 const Case cases[] = {
-    {"ordered_msx1", DitherMode::ordered, false}, {"none_msx1", DitherMode::none, false},
-    {"diffusion_msx1", DitherMode::diffusion, false}, {"ordered_msx2", DitherMode::ordered, true},
-    {"none_msx2", DitherMode::none, true}, {"diffusion_msx2", DitherMode::diffusion, true},
+    {"ordered_msx1", DitherMode::ordered, false},         {"none_msx1", DitherMode::none, false},
+    {"diffusion_msx1", DitherMode::diffusion, false},     {"ordered_msx2", DitherMode::ordered, true},
+    {"none_msx2", DitherMode::none, true},                {"diffusion_msx2", DitherMode::diffusion, true},
+    {"ordered_carry_msx1", DitherMode::ordered, false, 0.7f},
 };
 
 class QuantiserRules : public testing::TestWithParam<Case> {
@@ -30,6 +32,7 @@ protected:
         QuantiserSettings s;
         s.dither = GetParam().dither;
         s.palette = GetParam().msx2 ? msx2_built_in_palette : msx1_built_in_palette;
+        s.error_carry = GetParam().error_carry;
         return s;
     }
 };
