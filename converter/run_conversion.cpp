@@ -179,18 +179,34 @@ bool run_conversion_with_options(std::string_view path_text, ProgressSink& progr
     if (!wav.message.empty()) return end_command(std::string(wav.message), progress, messages);
     if (options.wav_read) options.wav_read(wav);
 
+    // The samples at the rate the search takes: the file's own, or resampled.
+    WavContents used = wav;
+    std::vector<std::int16_t> resampled;
+    const bool resampling = options.resample && wav.format.sample_rate != options.resample_rate;
+    if (resampling) {
+        std::vector<std::int16_t> original(static_cast<std::size_t>(wav.sample_count));
+        normalise_samples(wav.format, file.block + wav.data_start, wav.sample_count, original.data());
+        resampled = options.resample(original, wav.format.sample_rate);
+        used.sample_count = static_cast<std::int32_t>(resampled.size());
+        used.format.sample_rate = options.resample_rate;
+    }
+    report.searched = used;
+
     Buffers buffers;
-    if (!allocate_buffers(wav.sample_count, buffers)) {
+    if (!allocate_buffers(used.sample_count, buffers)) {
         conversion_pool.pool_release_all();
         messages.show_message(trivox_file_messages.no_memory, MessageIcon::none);
         return false;
     }
-    write_preview_header(buffers.preview, wav.format.sample_rate, wav.sample_count);
-    normalise_samples(wav.format, file.block + wav.data_start, wav.sample_count, buffers.samples);
-    extend_past_end(buffers.samples, wav.sample_count);
+    write_preview_header(buffers.preview, used.format.sample_rate, used.sample_count);
+    if (resampling)
+        std::copy(resampled.begin(), resampled.end(), buffers.samples);
+    else
+        normalise_samples(wav.format, file.block + wav.data_start, wav.sample_count, buffers.samples);
+    extend_past_end(buffers.samples, used.sample_count);
 
     std::string message;
-    if (!search_and_write(path, wav, buffers, progress, options, report, message)) {
+    if (!search_and_write(path, used, buffers, progress, options, report, message)) {
         report.cancelled = true;
         // Cancelled: nothing has been written.
         progress.close_progress();

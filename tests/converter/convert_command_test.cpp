@@ -2,6 +2,7 @@
 // standard error and summary on standard output, the outputs replaced
 // together, and Ctrl-C ending a calling shell loop.
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -223,6 +224,38 @@ TEST_F(ConvertCommand, QualityRefusesBadInputAndKeepsWhatIsOnDisk)
     EXPECT_EQ(trivox({"convert", "--quality"}).exit_code, 2);
     EXPECT_EQ(trivox({"convert", "--quality", "--quality", "clip.wav"}).exit_code, 2);
     EXPECT_EQ(files(), (std::vector<std::string>{"clip.bin", "clip.wav", "clip_test.wav", "psgtable.bin"}));
+}
+
+// --resample takes a WAV at another rate to the engine's before the search:
+// the outputs are at 7033 Hz, as long as the sound lasts, and the tone keeps
+// its pitch (counted by the preview's upward crossings of its mean).
+TEST_F(ConvertCommand, ResampleBringsAnyRateToTheEngines)
+{
+    std::vector<std::int16_t> tone(44100);
+    for (std::size_t n = 0; n < tone.size(); ++n)
+        tone[n] = static_cast<std::int16_t>(12000.0 * std::sin(2.0 * 3.14159265358979 * 440.0 * n / 44100.0));
+    write_file("cd.wav", make_wav(1, 16, 44100, wav_bytes::sixteen_bit(tone)));
+    for (const char* mode : {"--resample", "--quality"}) {
+        std::vector<std::string> arguments{"convert", "--resample", "cd.wav"};
+        if (std::string(mode) == "--quality") arguments.push_back(mode);
+        const ProgramRun run = trivox(arguments);
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_NE(run.out.find("at 7033 Hz (resampled from 44100 Hz)"), std::string::npos) << run.out;
+        const std::vector<std::uint8_t> stream = read_file("cd.bin");
+        EXPECT_NEAR(static_cast<double>(stream.size()), 7033.0, 40.0);
+        const std::vector<std::uint8_t> preview = read_file("cd_test.wav");
+        ASSERT_EQ(preview.size(), 44 + 2 * stream.size());
+        EXPECT_EQ(preview[24] | preview[25] << 8, 7033);
+        std::vector<double> heard;
+        for (std::size_t k = 0; k < stream.size(); ++k)
+            heard.push_back(static_cast<std::int16_t>(preview[44 + 2 * k] | preview[45 + 2 * k] << 8));
+        double mean = 0.0;
+        for (const double v : heard) mean += v / static_cast<double>(heard.size());
+        int crossings = 0;
+        for (std::size_t k = 1; k < heard.size(); ++k) crossings += heard[k - 1] < mean && heard[k] >= mean ? 1 : 0;
+        EXPECT_NEAR(crossings, 440, 6) << mode;
+    }
 }
 
 TEST_F(ConvertCommand, CtrlCStopsACallingShellLoopAndWritesNothing)
