@@ -9,7 +9,7 @@
 // The reference is slow on noise, so by default it runs on a prefix of each
 // input and its time is scaled to the whole input per sample; the output says
 // so. Both searches are checked to agree on that prefix.
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -24,11 +24,16 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// Processor time of this process: other work on the machine slows the wall
+// clock of a run, not this.
+struct Clock {
+    using time_point = std::clock_t;
+    static time_point now() { return std::clock(); }
+};
 
 double seconds_since(Clock::time_point start)
 {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return static_cast<double>(Clock::now() - start) / CLOCKS_PER_SEC;
 }
 
 double peak_rss_mib()
