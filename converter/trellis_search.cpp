@@ -117,11 +117,11 @@ void TrellisSearch::trace_back(std::size_t last, std::size_t first, std::size_t 
     }
 }
 
-bool TrellisSearch::run(std::span<const double> targets, std::span<std::uint8_t> chosen,
+bool TrellisSearch::run(std::span<const std::int16_t> samples, std::span<std::uint8_t> chosen,
                         const std::function<bool(std::size_t)>& keep_going)
 {
     const std::size_t count = steady_.size();
-    const std::size_t n = targets.size();
+    const std::size_t n = samples.size();
     const auto cheapest = [&] {
         return static_cast<int>(std::min_element(cost_.begin(), cost_.end()) - cost_.begin());
     };
@@ -129,7 +129,7 @@ bool TrellisSearch::run(std::span<const double> targets, std::span<std::uint8_t>
     for (std::size_t i = 0; i < n; ++i) {
         if (i == 0) {
             const Line silent{silent_carry_, silent_carry_ * silent_carry_, 0};
-            sweep(targets[i], std::span(&silent, 1), &back_[0]);
+            sweep(sample_level(samples[i]), std::span(&silent, 1), &back_[0]);
         } else {
             // The states still alive, by rising carry.
             std::size_t alive = 0;
@@ -137,7 +137,7 @@ bool TrellisSearch::run(std::span<const double> targets, std::span<std::uint8_t>
                 lines_[alive] = {carry_[entry], carry_[entry] * carry_[entry] + cost_[entry], entry};
                 alive += cost_[entry] < std::numeric_limits<double>::infinity() ? 1 : 0;
             }
-            sweep(targets[i], std::span(lines_).first(alive), &back_[(i % window) * count]);
+            sweep(sample_level(samples[i]), std::span(lines_).first(alive), &back_[(i % window) * count]);
         }
         if ((i + 1) % look_back == 0 && i + 1 >= window) {
             // Trace from the best state now; keep only the older half,

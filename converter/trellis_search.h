@@ -26,11 +26,11 @@ public:
     // entries: distinct triples, at most 256.
     TrellisSearch(const PeriodLevels& levels, std::span<const VolumeTriple> entries);
 
-    // Writes for every target the position in entries of its triple; the
+    // Writes for every sample the position in entries of its triple; the
     // sample before the first holds the silent triple. keep_going is asked
     // every few thousand samples with the count done; when it answers false
     // the search stops and returns false.
-    bool run(std::span<const double> targets, std::span<std::uint8_t> chosen,
+    bool run(std::span<const std::int16_t> samples, std::span<std::uint8_t> chosen,
              const std::function<bool(std::size_t)>& keep_going);
 
 private:
