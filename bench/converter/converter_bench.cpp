@@ -16,6 +16,7 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include "heard_comparison.h"
 #include "reference_search.h"
 #include "search_pass.h"
 #include "test_signals.h"
@@ -43,12 +44,6 @@ double peak_rss_mib()
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
-struct Silent : ProgressSink {
-    void open_progress() override {}
-    ProgressAnswer progress_tick(double) override { return ProgressAnswer::proceed; }
-    void close_progress() override {}
-};
-
 struct Ours {
     double seconds = 0;
     std::vector<std::uint8_t> stream;
@@ -59,7 +54,7 @@ struct Ours {
 // Our whole search: pass 1, table selection, pass 2 (no file I/O).
 Ours run_ours(const VolumeModel& model, const std::vector<std::int16_t>& samples, std::int32_t n)
 {
-    Silent progress;
+    SilentProgress progress;
     Ours out;
     out.stream.resize(static_cast<std::size_t>(n));
     out.preview.resize(2 * static_cast<std::size_t>(n));

@@ -17,21 +17,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "heard_comparison.h"
 #include "quality_search.h"
-#include "search_pass.h"
 #include "test_signals.h"
-#include "volume_model.h"
-#include "volume_table.h"
 
 namespace {
 
 constexpr double rate = 7033.0;
-
-struct Silent : ProgressSink {
-    void open_progress() override {}
-    ProgressAnswer progress_tick(double) override { return ProgressAnswer::proceed; }
-    void close_progress() override {}
-};
 
 struct Result {
     double snr = 0;
@@ -44,48 +36,18 @@ struct Signal {
     std::function<std::vector<std::int16_t>(std::size_t)> make;
 };
 
-double snr_db(const std::vector<std::int16_t>& input, const std::vector<std::int16_t>& heard)
-{
-    double signal = 0, noise = 0;
-    for (std::size_t i = 0; i < input.size(); ++i) {
-        const double error = static_cast<double>(input[i]) - heard[i];
-        signal += static_cast<double>(input[i]) * input[i];
-        noise += error * error;
-    }
-    return 10.0 * std::log10(signal / std::max(noise, 1e-9));
-}
-
-// Pass 1, the table, pass 2: the whole exact search, no file I/O.
-void exact_conversion(std::vector<std::int16_t> samples, std::vector<std::uint8_t>& stream, VolumeTable& table)
-{
-    Silent progress;
-    const auto n = static_cast<std::int32_t>(samples.size());
-    samples.insert(samples.end(), 3, samples.empty() ? std::int16_t{0} : samples.back());
-    const VolumeModel& model = build_model_tables();
-    TripleHistogram histogram{};
-    search_pass_one(model, samples.data(), n, histogram, progress);
-    table = select_volume_table(histogram);
-    stream.resize(samples.size());
-    std::vector<std::uint8_t> preview(2 * samples.size());
-    search_pass_two(model, table, samples.data(), n, stream.data(), preview.data(), progress);
-    stream.resize(static_cast<std::size_t>(n));
-}
-
 Result convert(const Signal& signal, std::size_t n, bool quality)
 {
     const std::vector<std::int16_t> input = signal.make(n);
     const std::clock_t start = std::clock();
     std::vector<std::int16_t> heard;
     if (quality) {
-        Silent progress;
+        SilentProgress progress;
         QualityConversion out;
         convert_for_quality(input, progress, out);
         heard = out.preview;
     } else {
-        std::vector<std::uint8_t> stream;
-        VolumeTable table{};
-        exact_conversion(input, stream, table);
-        heard = heard_preview(stream, table);
+        heard = exact_search_heard(input);
     }
     Result result;
     result.seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;

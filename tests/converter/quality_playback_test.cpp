@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_run.h"
+#include "heard_comparison.h"
 #include "level_table.h"
 #include "psg_wav.h"
 #include "quality_search.h"
@@ -13,12 +14,6 @@
 #include "volume_write_timing.h"
 
 namespace {
-
-struct Proceed : ProgressSink {
-    void open_progress() override {}
-    ProgressAnswer progress_tick(double) override { return ProgressAnswer::proceed; }
-    void close_progress() override {}
-};
 
 double agreement_db(const std::vector<double>& played, const std::vector<double>& preview)
 {
@@ -33,7 +28,7 @@ double agreement_db(const std::vector<double>& played, const std::vector<double>
 TEST(QualityPlayback, PreviewAgreesWithWhatTheTestMachinePlays)
 {
     constexpr std::size_t n = 3000;
-    Proceed progress;
+    SilentProgress progress;
     QualityConversion out;
     ASSERT_TRUE(convert_for_quality(test_signals::music_like(n, 7033.0), progress, out));
 
