@@ -19,8 +19,8 @@ struct SilentProgress : ProgressSink {
     void close_progress() override {}
 };
 
-// Pass 1, the table, pass 2, and the stream played through the table.
-inline std::vector<std::int16_t> exact_search_heard(std::vector<std::int16_t> samples)
+// Pass 1, the table, pass 2: the exact search's stream and table.
+inline void exact_search(std::vector<std::int16_t> samples, std::vector<std::uint8_t>& stream, VolumeTable& table)
 {
     SilentProgress progress;
     const auto n = static_cast<std::int32_t>(samples.size());
@@ -28,11 +28,19 @@ inline std::vector<std::int16_t> exact_search_heard(std::vector<std::int16_t> sa
     const VolumeModel& model = build_model_tables();
     TripleHistogram histogram{};
     search_pass_one(model, samples.data(), n, histogram, progress);
-    const VolumeTable table = select_volume_table(histogram);
-    std::vector<std::uint8_t> stream(samples.size());
+    table = select_volume_table(histogram);
+    stream.assign(samples.size(), 0);
     std::vector<std::uint8_t> preview(2 * samples.size());
     search_pass_two(model, table, samples.data(), n, stream.data(), preview.data(), progress);
     stream.resize(static_cast<std::size_t>(n));
+}
+
+// The exact search's result as the cartridge plays it.
+inline std::vector<std::int16_t> exact_search_heard(const std::vector<std::int16_t>& samples)
+{
+    std::vector<std::uint8_t> stream;
+    VolumeTable table{};
+    exact_search(samples, stream, table);
     return heard_preview(stream, table);
 }
 
