@@ -11,11 +11,12 @@
 // this is a minimum over lines (slope -2 carry(p), offset (1 + s) carry(p)^2
 // + D(p)) taken at r + s carry(q), so one sweep along the lower envelope of
 // the lines answers every new triple. Each sample thus costs a number of
-// steps proportional to the number of triples, not its square.
+// steps proportional to the number of triples, not its square; states far
+// from any good path are pruned on the way (see the source).
 //
 // Decisions are traced back in windows: once the paths from every state
-// agree on a stretch of the past, it can no longer change, and with 1024
-// samples of look-back they always have for real signals. So the memory stays
+// agree on a stretch of the past, it can no longer change. Tracing from the
+// best state 1024 samples on, they agree in practice, and the memory stays
 // small whatever the length.
 #include <cstdint>
 #include <functional>
