@@ -8,6 +8,7 @@
 // the rest; steady + carry is the triple's level sum. Levels are in the
 // biased domain 0-65535, as the exact search's level sums.
 #include <array>
+#include <cstdint>
 
 #include "volume_triple.h"
 
@@ -19,6 +20,9 @@ struct PeriodLevels {
 
 // From the level table and the engine's write timing.
 PeriodLevels period_levels();
+
+// The level a signed sample asks for, in the same domain.
+constexpr double sample_level(std::int16_t sample) { return sample + 32768.0; }
 
 // The triple the PSG holds before the first sample: the engine's start-up
 // sets every volume to 0.

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr double bias = 32768.0;  // signed sample to the 0-65535 domain
 // Refinement stops after this many rounds, or sooner once a round gains
 // less than stop_gain in error (most of the gain comes in the first few).
 constexpr int refinement_rounds = 6;
@@ -20,15 +19,15 @@ constexpr double stop_gain = 0.01;
 constexpr std::size_t training_limit = 1 << 16;
 constexpr std::size_t training_stretch = 4096;
 
-std::vector<double> training_targets(const std::vector<double>& targets)
+std::vector<std::int16_t> training_samples(std::span<const std::int16_t> samples)
 {
-    if (targets.size() <= training_limit) return targets;
+    if (samples.size() <= training_limit) return {samples.begin(), samples.end()};
     const std::size_t stretches = training_limit / training_stretch;
-    const std::size_t step = (targets.size() - training_stretch) / (stretches - 1);
-    std::vector<double> training;
+    const std::size_t step = (samples.size() - training_stretch) / (stretches - 1);
+    std::vector<std::int16_t> training;
     training.reserve(training_limit);
     for (std::size_t k = 0; k < stretches; ++k) {
-        const auto from = targets.begin() + static_cast<std::ptrdiff_t>(k * step);
+        const auto from = samples.begin() + static_cast<std::ptrdiff_t>(k * step);
         training.insert(training.end(), from, from + training_stretch);
     }
     return training;
@@ -61,7 +60,7 @@ std::vector<std::int16_t> heard_preview(std::span<const std::uint8_t> stream, co
     VolumeTriple before = silent_triple;
     for (std::size_t i = 0; i < stream.size(); ++i) {
         const VolumeTriple now = table[stream[i]];
-        const double heard = levels.steady[now] + levels.carry[before] - bias;
+        const double heard = levels.steady[now] + levels.carry[before] - sample_level(0);
         preview[i] = static_cast<std::int16_t>(std::clamp(std::lround(heard), -32768L, 32767L));
         before = now;
     }
@@ -71,12 +70,9 @@ std::vector<std::int16_t> heard_preview(std::span<const std::uint8_t> stream, co
 bool convert_for_quality(std::span<const std::int16_t> samples, ProgressSink& progress, QualityConversion& out)
 {
     const PeriodLevels levels = period_levels();
-    std::vector<double> targets(samples.size());
-    std::transform(samples.begin(), samples.end(), targets.begin(),
-                   [](std::int16_t s) { return s + bias; });
-    const std::vector<double> training = training_targets(targets);
+    const std::vector<std::int16_t> training = training_samples(samples);
     const auto training_size = static_cast<double>(training.size());
-    JobProgress job(progress, refinement_rounds * training_size + static_cast<double>(targets.size()));
+    JobProgress job(progress, refinement_rounds * training_size + static_cast<double>(samples.size()));
 
     std::vector<VolumeTriple> entries = initial_entries(levels, training);
     std::vector<VolumeTriple> best_entries = entries;
@@ -100,7 +96,7 @@ bool convert_for_quality(std::span<const std::int16_t> samples, ProgressSink& pr
                      [&](VolumeTriple x, VolumeTriple y) { return levels.sum[x] < levels.sum[y]; });
     out.stream.assign(samples.size(), 0);
     TrellisSearch search(levels, best_entries);
-    if (!search.run(targets, out.stream, job.stage(refinement_rounds * training_size))) return false;
+    if (!search.run(samples, out.stream, job.stage(refinement_rounds * training_size))) return false;
     for (std::size_t k = 0; k < out.table.size(); ++k) {
         out.table[k] = best_entries[std::min(k, best_entries.size() - 1)];
     }

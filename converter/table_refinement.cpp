@@ -29,8 +29,8 @@ VolumeTriple take_nearest(double value, std::array<bool, triple_count>& taken, L
     return static_cast<VolumeTriple>(best);
 }
 
-// The sample's heard level with the triples at positions q (now) and p
-// (before, or none for the first sample).
+// What the triple before sample i keeps of the period (the silent triple
+// before the first sample).
 double carry_before(const PeriodLevels& levels, std::span<const VolumeTriple> entries,
                     std::span<const std::uint8_t> chosen, std::size_t i)
 {
@@ -49,9 +49,10 @@ enum Part { steady_part = 0, carry_part = 1, sum_part = 2 };
 
 }  // namespace
 
-std::vector<VolumeTriple> initial_entries(const PeriodLevels& levels, std::span<const double> targets)
+std::vector<VolumeTriple> initial_entries(const PeriodLevels& levels, std::span<const std::int16_t> samples)
 {
-    std::vector<double> sorted(targets.begin(), targets.end());
+    std::vector<double> sorted(samples.size());
+    std::transform(samples.begin(), samples.end(), sorted.begin(), sample_level);
     std::sort(sorted.begin(), sorted.end());
     const double low = sorted.empty() ? top_level / 2 : sorted.front();
     const double high = sorted.empty() ? top_level / 2 : sorted.back();
@@ -68,19 +69,19 @@ std::vector<VolumeTriple> initial_entries(const PeriodLevels& levels, std::span<
 }
 
 double heard_error(const PeriodLevels& levels, std::span<const VolumeTriple> entries,
-                   std::span<const double> targets, std::span<const std::uint8_t> chosen)
+                   std::span<const std::int16_t> samples, std::span<const std::uint8_t> chosen)
 {
     double total = 0;
-    for (std::size_t i = 0; i < targets.size(); ++i) {
+    for (std::size_t i = 0; i < samples.size(); ++i) {
         const double error =
-            targets[i] - levels.steady[entries[chosen[i]]] - carry_before(levels, entries, chosen, i);
+            sample_level(samples[i]) - levels.steady[entries[chosen[i]]] - carry_before(levels, entries, chosen, i);
         total += error * error;
     }
     return total;
 }
 
 std::vector<VolumeTriple> refine_entries(const PeriodLevels& levels, std::span<const VolumeTriple> entries,
-                                         std::span<const double> targets, std::span<const std::uint8_t> chosen)
+                                         std::span<const std::int16_t> samples, std::span<const std::uint8_t> chosen)
 {
     const std::size_t count = entries.size();
     std::vector<EntryDemand> demand(count);
@@ -89,20 +90,21 @@ std::vector<VolumeTriple> refine_entries(const PeriodLevels& levels, std::span<c
     constexpr int bands = 256;
     std::array<double, bands> band_error{};
     std::array<double, bands> band_weighted_level{};
-    for (std::size_t i = 0; i < targets.size(); ++i) {
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const double target = sample_level(samples[i]);
         const std::uint8_t q = chosen[i];
         const double carry = carry_before(levels, entries, chosen, i);
-        const double want_steady = targets[i] - carry;
+        const double want_steady = target - carry;
         if (i > 0 && chosen[i - 1] == q) {
             demand[q].count[sum_part] += 1;
-            demand[q].wanted[sum_part] += targets[i];
+            demand[q].wanted[sum_part] += target;
         } else {
             demand[q].count[steady_part] += 1;
             demand[q].wanted[steady_part] += want_steady;
             if (i > 0) {
                 const std::uint8_t p = chosen[i - 1];
                 demand[p].count[carry_part] += 1;
-                demand[p].wanted[carry_part] += targets[i] - levels.steady[entries[q]];
+                demand[p].wanted[carry_part] += target - levels.steady[entries[q]];
             }
         }
         const double error = want_steady - levels.steady[entries[q]];

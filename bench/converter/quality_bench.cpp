@@ -3,38 +3,33 @@
 // cartridge plays (each sample period's level under the engine's write
 // timing) against the input, the speed as a multiple of real time (in
 // processor time, which other work on the machine does not inflate) and the
-// peak RSS. Each conversion runs in a child process of its own, so that its
-// peak RSS is its own.
+// peak RSS (taken before the test machine runs). Each conversion runs in a
+// child process of its own, so that its peak RSS is its own.
 //
-// usage: quality_bench [SECONDS]     (60 by default)
+// usage: quality_bench [SECONDS [MACHINE_SECONDS]]     (60 and 5 by default)
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <span>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "heard_comparison.h"
+#include "machine_playback.h"
 #include "quality_search.h"
-#include "search_pass.h"
 #include "test_signals.h"
-#include "volume_model.h"
-#include "volume_table.h"
 
 namespace {
 
 constexpr double rate = 7033.0;
 
-struct Silent : ProgressSink {
-    void open_progress() override {}
-    ProgressAnswer progress_tick(double) override { return ProgressAnswer::proceed; }
-    void close_progress() override {}
-};
-
 struct Result {
     double snr = 0;
+    double machine_snr = 0;  // on the test machine, over the first machine_seconds
     double seconds = 0;
     double rss_mib = 0;
 };
@@ -44,47 +39,34 @@ struct Signal {
     std::function<std::vector<std::int16_t>(std::size_t)> make;
 };
 
-double snr_db(const std::vector<std::int16_t>& input, const std::vector<std::int16_t>& heard)
+// The SNR of what the test machine plays of the first samples of a stream.
+double machine_snr_db(const std::vector<std::int16_t>& input, std::span<const std::uint8_t> stream,
+                      const VolumeTable& table, std::size_t count)
 {
-    double signal = 0, noise = 0;
-    for (std::size_t i = 0; i < input.size(); ++i) {
-        const double error = static_cast<double>(input[i]) - heard[i];
-        signal += static_cast<double>(input[i]) * input[i];
-        noise += error * error;
-    }
-    return 10.0 * std::log10(signal / std::max(noise, 1e-9));
+    count = std::min(count, stream.size());
+    const MachinePlayback played = play_on_test_machine(stream.first(count), table);
+    if (played.heard.size() < count) return NAN;
+    std::vector<std::int16_t> heard(count);
+    for (std::size_t i = 0; i < count; ++i) heard[i] = static_cast<std::int16_t>(std::lround(played.heard[i]));
+    return snr_db(std::vector<std::int16_t>(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(count)), heard);
 }
 
-// Pass 1, the table, pass 2: the whole exact search, no file I/O.
-void exact_conversion(std::vector<std::int16_t> samples, std::vector<std::uint8_t>& stream, VolumeTable& table)
-{
-    Silent progress;
-    const auto n = static_cast<std::int32_t>(samples.size());
-    samples.insert(samples.end(), 3, samples.empty() ? std::int16_t{0} : samples.back());
-    const VolumeModel& model = build_model_tables();
-    TripleHistogram histogram{};
-    search_pass_one(model, samples.data(), n, histogram, progress);
-    table = select_volume_table(histogram);
-    stream.resize(samples.size());
-    std::vector<std::uint8_t> preview(2 * samples.size());
-    search_pass_two(model, table, samples.data(), n, stream.data(), preview.data(), progress);
-    stream.resize(static_cast<std::size_t>(n));
-}
-
-Result convert(const Signal& signal, std::size_t n, bool quality)
+Result convert(const Signal& signal, std::size_t n, std::size_t machine_count, bool quality)
 {
     const std::vector<std::int16_t> input = signal.make(n);
     const std::clock_t start = std::clock();
     std::vector<std::int16_t> heard;
+    std::vector<std::uint8_t> stream;
+    VolumeTable table{};
     if (quality) {
-        Silent progress;
+        SilentProgress progress;
         QualityConversion out;
         convert_for_quality(input, progress, out);
-        heard = out.preview;
+        heard = std::move(out.preview);
+        stream = std::move(out.stream);
+        table = out.table;
     } else {
-        std::vector<std::uint8_t> stream;
-        VolumeTable table{};
-        exact_conversion(input, stream, table);
+        exact_search(input, stream, table);
         heard = heard_preview(stream, table);
     }
     Result result;
@@ -93,16 +75,17 @@ Result convert(const Signal& signal, std::size_t n, bool quality)
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     result.rss_mib = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    result.machine_snr = machine_snr_db(input, stream, table, machine_count);
     return result;
 }
 
-Result in_child(const Signal& signal, std::size_t n, bool quality)
+Result in_child(const Signal& signal, std::size_t n, std::size_t machine_count, bool quality)
 {
     int pipe_ends[2];
     if (pipe(pipe_ends) != 0) std::exit(1);
     const pid_t child = fork();
     if (child == 0) {
-        const Result result = convert(signal, n, quality);
+        const Result result = convert(signal, n, machine_count, quality);
         if (write(pipe_ends[1], &result, sizeof result) != static_cast<ssize_t>(sizeof result)) _exit(1);
         _exit(0);
     }
@@ -119,24 +102,28 @@ Result in_child(const Signal& signal, std::size_t n, bool quality)
 int main(int argc, char** argv)
 {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 60.0;
+    const double machine_seconds = argc > 2 ? std::atof(argv[2]) : 5.0;
     const auto n = static_cast<std::size_t>(seconds * rate);
+    const auto machine_count = static_cast<std::size_t>(machine_seconds * rate);
     const std::vector<Signal> signals{
         {"music-like", [](std::size_t count) { return test_signals::music_like(count, rate); }},
         {"speech-like", [](std::size_t count) { return test_signals::speech_like(count, rate); }},
         {"drum-like", [](std::size_t count) { return test_signals::drum_like(count, rate); }},
         {"chirp", [](std::size_t count) { return test_signals::sine_sweep(count, rate); }},
     };
-    std::printf("quality_bench: %.0f s of each signal at %.0f Hz (%zu samples); SNR of the heard levels\n"
-                "(each sample period under the engine's write timing) against the input\n\n",
-                seconds, rate, n);
-    std::printf("%-12s | %9s %9s %8s | %10s %10s | %9s %9s\n", "input", "exact dB", "quality", "gain",
-                "exact xRT", "quality xRT", "exact MiB", "qual. MiB");
+    std::printf("quality_bench: %.0f s of each signal at %.0f Hz (%zu samples). SNR of the heard levels\n"
+                "(each sample period under the engine's write timing) against the input, over the whole\n"
+                "signal, and on the test machine (the engine playing the stream through the table while it\n"
+                "draws, its PSG log rendered at every T-state) over the first %.0f s.\n\n",
+                seconds, rate, n, machine_seconds);
+    std::printf("%-12s | %9s %9s %8s | %9s %9s | %10s %11s | %9s %9s\n", "input", "exact dB", "quality", "gain",
+                "exact MSX", "qual. MSX", "exact xRT", "quality xRT", "exact MiB", "qual. MiB");
     for (const Signal& signal : signals) {
-        const Result exact = in_child(signal, n, false);
-        const Result quality = in_child(signal, n, true);
-        std::printf("%-12s | %9.1f %9.1f %+8.1f | %10.1f %11.1f | %9.1f %9.1f\n", signal.name, exact.snr,
-                    quality.snr, quality.snr - exact.snr, seconds / exact.seconds, seconds / quality.seconds,
-                    exact.rss_mib, quality.rss_mib);
+        const Result exact = in_child(signal, n, machine_count, false);
+        const Result quality = in_child(signal, n, machine_count, true);
+        std::printf("%-12s | %9.1f %9.1f %+8.1f | %9.1f %9.1f | %10.1f %11.1f | %9.1f %9.1f\n", signal.name,
+                    exact.snr, quality.snr, quality.snr - exact.snr, exact.machine_snr, quality.machine_snr,
+                    seconds / exact.seconds, seconds / quality.seconds, exact.rss_mib, quality.rss_mib);
     }
     std::printf("\nGoals: quality >= 34 dB on music-like, >= 30 dB on speech-like, >= 12 dB above exact on\n"
                 "every input; >= 10x real time; peak RSS < 200 MiB.\n");

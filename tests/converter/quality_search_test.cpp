@@ -1,15 +1,13 @@
 // The quality search on short generated signals: what it hands back is well
 // formed, sounds far better than the exact search's result when both are
 // played with the engine's write timing, and never varies.
-#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 
+#include "heard_comparison.h"
 #include "period_levels.h"
 #include "quality_search.h"
-#include "search_pass.h"
 #include "test_signals.h"
-#include "volume_model.h"
 #include "volume_write_timing.h"
 
 namespace {
@@ -38,34 +36,6 @@ QualityConversion quality(const std::vector<std::int16_t>& samples)
     return out;
 }
 
-// What the cartridge plays of the exact search's stream and table.
-std::vector<std::int16_t> exact_heard(std::vector<std::int16_t> samples)
-{
-    Proceed progress;
-    const auto n = static_cast<std::int32_t>(samples.size());
-    samples.insert(samples.end(), 3, samples.back());
-    const VolumeModel& model = build_model_tables();
-    TripleHistogram histogram{};
-    search_pass_one(model, samples.data(), n, histogram, progress);
-    const VolumeTable table = select_volume_table(histogram);
-    std::vector<std::uint8_t> stream(samples.size());
-    std::vector<std::uint8_t> preview(2 * samples.size());
-    search_pass_two(model, table, samples.data(), n, stream.data(), preview.data(), progress);
-    stream.resize(static_cast<std::size_t>(n));
-    return heard_preview(stream, table);
-}
-
-double snr_db(const std::vector<std::int16_t>& input, const std::vector<std::int16_t>& heard)
-{
-    double signal = 0, noise = 0;
-    for (std::size_t i = 0; i < input.size(); ++i) {
-        const double error = static_cast<double>(input[i]) - heard[i];
-        signal += static_cast<double>(input[i]) * input[i];
-        noise += error * error;
-    }
-    return 10.0 * std::log10(signal / noise);
-}
-
 TEST(QualitySearch, WriteTimingComesFromTheEngine)
 {
     // OutputSample writes A, B and C 45 T-states apart.
@@ -89,7 +59,7 @@ TEST_P(QualityOnSignals, BeatsTheExactSearchByAClearMargin)
 {
     const std::vector<std::int16_t> input = GetParam().make(static_cast<std::size_t>(engine_rate));
     const QualityConversion out = quality(input);
-    const double exact = snr_db(input, exact_heard(input));
+    const double exact = snr_db(input, exact_search_heard(input));
     const double ours = snr_db(input, out.preview);
     EXPECT_GE(ours, exact + 12.0) << "exact " << exact << " dB, quality " << ours << " dB";
 }
