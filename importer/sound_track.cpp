@@ -23,7 +23,7 @@ struct ResamplerFree {
 
 // Mixes every channel to one, with the sinc filter long enough that almost
 // nothing above the new Nyquist rate folds back into the band.
-std::unique_ptr<SwrContext, ResamplerFree> make_resampler(const AVChannelLayout& input, AVSampleFormat input_format,
+std::unique_ptr<SwrContext, ResamplerFree> make_resampler(AVChannelLayout& input, AVSampleFormat input_format,
                                                          int input_rate, AVSampleFormat output_format,
                                                          int output_rate, std::string& error)
 {
