@@ -71,6 +71,12 @@ std::string choice_list(std::initializer_list<const char*> choices)
     return text;
 }
 
+CLI::Option* add_checked_option(CLI::App& app, const std::string& name, std::string& text,
+                                std::function<std::string(const std::string&)> check, const std::string& description)
+{
+    return app.add_option(name, text, description)->check(checked(std::move(check)));
+}
+
 CLI::Option* add_text_option(CLI::App& app, const std::string& name, std::string& value,
                              const std::string& description)
 {

@@ -6,6 +6,7 @@
 // A value that looks like another option ("--first --last 5") means the
 // value was forgotten, so it is refused instead of taken. The dialogs read
 // their edit boxes leniently; only the command line is this strict.
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -14,6 +15,11 @@
 // Any text (a path).
 CLI::Option* add_text_option(CLI::App& app, const std::string& name, std::string& value,
                              const std::string& description);
+
+// A text that check accepts (it returns "") or refuses (it returns what the
+// value must be, e.g. "must be a time ..."), kept as given.
+CLI::Option* add_checked_option(CLI::App& app, const std::string& name, std::string& text,
+                                std::function<std::string(const std::string&)> check, const std::string& description);
 
 // A whole number in [low, high], kept as the text given.
 CLI::Option* add_whole_number_option(CLI::App& app, const std::string& name, std::string& text, long long low,

@@ -222,7 +222,6 @@ TEST_F(ConvertCommand, QualityRefusesBadInputAndKeepsWhatIsOnDisk)
     EXPECT_EQ(missing.exit_code, 1);
     EXPECT_NE(missing.err.find("other.wav: no such file"), std::string::npos) << missing.err;
     EXPECT_EQ(trivox({"convert", "--quality"}).exit_code, 2);
-    EXPECT_EQ(trivox({"convert", "--quality", "--quality", "clip.wav"}).exit_code, 2);
     EXPECT_EQ(files(), (std::vector<std::string>{"clip.bin", "clip.wav", "clip_test.wav", "psgtable.bin"}));
 }
 

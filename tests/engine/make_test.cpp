@@ -157,6 +157,8 @@ TEST(MakeCommand, BadInputIsRefusedAndLeavesWhatWasThere)
         {"make short.mkv --size 250x192", 2, "--size"},
         {"make short.mkv --fit --fill", 2, "--fill"},
         {"make short.mkv --dither fancy", 2, "--dither"},
+        {"make short.mkv --start 1:75", 2, "--start must be a time"},
+        {"make short.mkv --duration --no-preview", 2, "--duration needs a value"},
         {"make", 2, "VIDEO"},
     };
     for (const auto& c : cases) {
