@@ -62,12 +62,13 @@ void print_summary(const MakeOptions& options, const MakeSettings& settings, con
     std::printf("  %d Mbit %s cartridge; %d pictures of %dx%d, %g a second; %s\n", result.mbit,
                 options.build.type.c_str(), series.pictures, series.size.width, series.size.height,
                 settings.pictures.rate, result.sound_present ? "with sound" : "silent");
-    std::printf("  work folder %s: %s0000-%04d (.s02, .bmp), sound.wav, sound.bin, psgtable.bin\n",
+    std::printf("  work folder %s: %s0000-%04d (.s02, .bmp), sound.wav, sound.bin, psgtable.bin, sound_test.wav\n",
                 folder_text(settings.work_folder).c_str(), settings.base_name.c_str(), last);
     if (!preview_folder.empty())
         std::printf("  preview %s: frame-*.png, sound.wav\n", folder_text(preview_folder).c_str());
-    std::printf("  rebuild: cd %s && reelcart build --picture %s0000.s02 --last %d --rate %g --mbit %d\n",
-                settings.work_folder.c_str(), settings.base_name.c_str(), last, settings.pictures.rate, result.mbit);
+    std::printf("  rebuild: cd %s && reelcart build --picture %s0000.s02 --last %d --rate %g --type %s --mbit %d\n",
+                settings.work_folder.c_str(), settings.base_name.c_str(), last, settings.pictures.rate,
+                options.build.type.c_str(), result.mbit);
 }
 
 int make(MakeOptions& options)

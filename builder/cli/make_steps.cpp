@@ -1,6 +1,8 @@
 #include "make_steps.h"
 
 #include <cmath>
+#include <cstdio>
+#include <optional>
 #include <cstring>
 #include <filesystem>
 
@@ -71,6 +73,18 @@ bool make_work_folder(const std::string& folder, MakeResult& result)
     return true;
 }
 
+// An earlier make of a longer stretch left pictures past this series' end;
+// they would only mislead a rebuild.
+void remove_stale_pictures(const MakeSettings& settings, int first_stale)
+{
+    std::error_code ignored;
+    for (int n = first_stale; n < most_pictures; ++n) {
+        const bool s02 = fs::remove(series_file(settings.work_folder, settings.base_name, n, ".s02"), ignored);
+        const bool bmp = fs::remove(series_file(settings.work_folder, settings.base_name, n, ".bmp"), ignored);
+        if (!s02 && !bmp) return;
+    }
+}
+
 // sound.wav at the engine's rate, as long as the build will read; silence
 // when the video has no sound.
 bool write_sound_wav(const MakeSettings& settings, double clip_seconds, MakeResult& result, MakeReporter& reporter)
@@ -114,12 +128,39 @@ bool convert_sound(const MakeSettings& settings, MakeResult& result, MakeReporte
     return fail(result, settings.work_folder + "/" + file, message.text());
 }
 
-std::vector<int> sizes_to_try(const MakeSettings& settings)
+// Every size of the type, smallest first: the 8 KB mappers reach 16 Mbit,
+// ASCII16 32.
+std::vector<int> sizes_of(RomType type)
 {
-    if (settings.mbit_given) return {settings.build.mbit};
-    // The 8 KB mappers reach 16 Mbit, ASCII16 32.
-    if (settings.build.type == RomType::k16) return {1, 2, 4, 8, 16, 32};
+    if (type == RomType::k16) return {1, 2, 4, 8, 16, 32};
     return {1, 2, 4, 8, 16};
+}
+
+// The used size the builder's summary begins with ("1.16 Mbit : ..."), in
+// Mbit, cut to two decimals; nothing when it says no size.
+std::optional<double> used_mbit(const std::string& summary)
+{
+    double used = 0.0;
+    if (std::sscanf(summary.c_str(), "%lf Mbit", &used) != 1) return std::nullopt;
+    return used;
+}
+
+// The sizes to build at, in order, until one holds the whole clip: the one
+// the user chose; else the largest first, which tells how much the clip
+// needs, then the smallest size that holds that.
+std::vector<int> sizes_after(const MakeSettings& settings, const std::vector<int>& tried, const std::string& summary,
+                             bool data_over)
+{
+    if (settings.mbit_given) return tried.empty() ? std::vector<int>{settings.build.mbit} : std::vector<int>{};
+    const std::vector<int> sizes = sizes_of(settings.build.type);
+    if (tried.empty()) return {sizes.back()};
+    if (data_over || tried.size() > 1) return {};
+    const std::optional<double> used = used_mbit(summary);
+    if (!used) return {};
+    // The summary cuts the size to two decimals: what it shows plus 0.01 is surely enough.
+    for (const int size : sizes)
+        if (size < tried.back() && *used + 0.01 <= size) return {size};
+    return {};
 }
 
 bool build_cartridge(const MakeSettings& settings, MakeResult& result, MakeReporter& reporter)
@@ -131,30 +172,30 @@ bool build_cartridge(const MakeSettings& settings, MakeResult& result, MakeRepor
     form.first_number = "0";
     form.last_number = std::to_string(result.series.pictures - 1);
     form.picture_rate = std::to_string(static_cast<int>(std::lround(settings.pictures.rate)));
-    const std::vector<int> sizes = sizes_to_try(settings);
     {
         InsideFolder inside(settings.work_folder);
         if (const std::string problem = inside.problem(); !problem.empty()) {
             progress.close_progress();
             return fail(result, settings.work_folder, problem);
         }
-        for (std::size_t k = 0; k < sizes.size(); ++k) {
-            form.mbit = sizes[k];
+        std::vector<int> tried;
+        for (std::vector<int> next = sizes_after(settings, tried, "", false); !next.empty();
+             next = sizes_after(settings, tried, result.build_summary, result.data_over)) {
+            form.mbit = next.front();
+            tried.push_back(form.mbit);
             KeptMessage message;
             if (!run_build(form, message)) {
                 progress.close_progress();
                 return fail(result, settings.work_folder, message.text());
             }
-            result.mbit = sizes[k];
+            result.mbit = form.mbit;
             result.build_summary = message.text();
             result.data_over = message.text().find(" data over ") != std::string::npos;
-            if (progress.progress_tick(100.0 * static_cast<double>(k + 1) / static_cast<double>(sizes.size())) ==
-                ProgressAnswer::cancel) {
+            if (progress.progress_tick(50.0 * static_cast<double>(tried.size())) == ProgressAnswer::cancel) {
                 result.cancelled = true;
                 progress.close_progress();
                 return false;
             }
-            if (!result.data_over) break;
         }
     }
     progress.progress_tick(100.0);
@@ -193,6 +234,7 @@ MakeResult make_cartridge(const MakeSettings& settings, MakeReporter& reporter)
         fail(result, "", result.series.message);
         return result;
     }
+    remove_stale_pictures(settings, result.series.pictures);
     if (result.series.skipped_frames > 0)
         reporter.note(settings.video_path, std::to_string(result.series.skipped_frames) +
                                                " frames could not be decoded and were skipped");

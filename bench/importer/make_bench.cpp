@@ -1,0 +1,103 @@
+// reelcart make against the clock: the wall time of the whole chain (import,
+// sound search, build; and with the preview) beside the length of the clip
+// it makes, and the peak memory of the process, for clips of the bundled
+// scene as a camera would give them.
+//
+//   make_bench [SECONDS]      (default 20 s of video)
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "demo_scene.h"
+#include "tune_writer.h"
+#include "video_clip_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Run {
+    double seconds = 0.0;
+    double peak_mib = 0.0;
+    int status = -1;
+};
+
+// Runs reelcart with the arguments in folder, its output thrown away.
+Run run_reelcart(const fs::path& folder, const std::vector<std::string>& arguments)
+{
+    std::fflush(stdout);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::chdir(folder.c_str()) != 0) ::_exit(127);
+        std::vector<char*> argv{const_cast<char*>(REELCART)};
+        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        std::freopen("/dev/null", "w", stdout);
+        std::freopen("/dev/null", "w", stderr);
+        ::execv(REELCART, argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+    Run run;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.peak_mib = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int seconds = argc > 1 ? std::atoi(argv[1]) : 20;
+    const fs::path folder = fs::temp_directory_path() / "reelcart-make-bench";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+
+    VideoClipSpec spec;
+    spec.width = 1280;
+    spec.height = 720;
+    spec.frame_count = seconds * spec.frames_per_second;
+    spec.video_codec = "libx264";
+    spec.audio_codec = "aac";
+    std::printf("clip: %d s of H.264 %dx%d at %d frames a second with AAC sound\n", seconds, spec.width,
+                spec.height, spec.frames_per_second);
+    const std::string error = write_video_clip(
+        (folder / "clip.mp4").string(), spec, [](int index, RgbPicture& frame) { render_demo_frame(index, frame); },
+        [&](int, long long n) { return tune_value(static_cast<double>(n) / spec.sample_rate); });
+    if (!error.empty()) {
+        std::fprintf(stderr, "make_bench: %s\n", error.c_str());
+        return 1;
+    }
+
+    std::printf("%-38s %9s %14s %10s\n", "command", "wall s", "clip / wall", "peak MiB");
+    const struct {
+        const char* label;
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {"make --no-preview (quality sound)", {"make", "clip.mp4", "--no-preview"}},
+        {"make --no-preview --exact", {"make", "clip.mp4", "--no-preview", "--exact"}},
+        {"make (with the preview)", {"make", "clip.mp4"}},
+        {"import only", {"import", "clip.mp4", "--out", "pictures"}},
+    };
+    for (const auto& c : cases) {
+        const Run run = run_reelcart(folder, c.arguments);
+        if (run.status != 0) {
+            std::fprintf(stderr, "make_bench: reelcart %s failed (%d)\n", c.label, run.status);
+            return 1;
+        }
+        std::printf("%-38s %9.2f %13.1fx %10.1f\n", c.label, run.seconds, seconds / run.seconds, run.peak_mib);
+    }
+    std::printf("goals: make at least 3x faster than the clip lasts; peak under 200 MiB\n");
+    fs::remove_all(folder);
+    return 0;
+}
