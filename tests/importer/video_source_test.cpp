@@ -206,4 +206,39 @@ TEST(BadVideo, TruncatedFilePlaysWhatItHolds)
     EXPECT_LT(shown, 60);
 }
 
+// Garbage over part of the file's middle: the frames it hit are skipped
+// and counted, the others still come, and the video still ends.
+TEST(BadVideo, DamagedMiddleIsSkippedAndCounted)
+{
+    ScratchFolder folder;
+    VideoClipSpec spec;
+    spec.frame_count = 90;
+    spec.audio_codec = "";
+    const std::string path = folder.file("damaged.mkv");
+    ASSERT_EQ(write_video_clip(path, spec, draw_numbered_picture, {}), "");
+    {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        const auto size = static_cast<std::streamoff>(std::filesystem::file_size(path));
+        file.seekp(size / 2);
+        for (int k = 0; k < 4000; ++k) file.put(static_cast<char>((k * 37) & 0xFF));
+    }
+    std::string error;
+    auto video = VideoSource::open(path, error);
+    ASSERT_TRUE(video) << error;
+    video->set_output({256, 192}, Framing::fit);
+    SourceFrame frame;
+    int shown = 0;
+    int last_number = -1;
+    for (int k = 0; k < 120; ++k) {
+        const VideoSource::Result result = video->frame_at(k / 30.0, frame, error);
+        ASSERT_NE(result, VideoSource::Result::error) << error;
+        if (result == VideoSource::Result::end) break;
+        ++shown;
+        last_number = read_picture_number(frame.rgb.data(), frame.width, frame.height);
+    }
+    EXPECT_GE(shown, 80);
+    EXPECT_GE(last_number, 85);
+    EXPECT_GT(video->skipped_frames(), 0);
+}
+
 }  // namespace
