@@ -90,3 +90,54 @@ CodecHandle open_decoder(const AVStream& stream, std::string& error)
     }
     return context;
 }
+
+StreamDecoder::StreamDecoder(AVFormatContext& format, AVCodecContext& codec, int stream_index)
+    : format_(format), codec_(codec), stream_index_(stream_index), packet_(av_packet_alloc())
+{
+}
+
+StreamDecoder::~StreamDecoder() { av_packet_free(&packet_); }
+
+void StreamDecoder::restart()
+{
+    avcodec_flush_buffers(&codec_);
+    input_ended_ = false;
+}
+
+int StreamDecoder::next(AVFrame& frame)
+{
+    // A decoder that refuses everything of a huge file must not spin forever.
+    constexpr int most_failures_in_a_row = 100000;
+    int failures = 0;
+    for (;;) {
+        int code = avcodec_receive_frame(&codec_, &frame);
+        if (code == 0) {
+            if ((frame.flags & AV_FRAME_FLAG_CORRUPT) == 0 && frame.decode_error_flags == 0) return 1;
+            ++skipped_;
+            av_frame_unref(&frame);
+            continue;
+        }
+        if (code == AVERROR_EOF) return 0;
+        if (code != AVERROR(EAGAIN)) {
+            // A frame the decoder gave up on; the ones after it may still be good.
+            ++skipped_;
+            if (++failures > most_failures_in_a_row) return code;
+            continue;
+        }
+        if (input_ended_) {
+            avcodec_send_packet(&codec_, nullptr);
+            continue;
+        }
+        code = av_read_frame(&format_, packet_);
+        if (code < 0) {
+            // The end, or a file cut short: what was read still plays.
+            input_ended_ = true;
+            continue;
+        }
+        if (packet_->stream_index == stream_index_) {
+            const int sent = avcodec_send_packet(&codec_, packet_);
+            if (sent < 0 && sent != AVERROR(EAGAIN)) ++skipped_;
+        }
+        av_packet_unref(packet_);
+    }
+}

@@ -7,6 +7,8 @@
 struct AVFormatContext;
 struct AVCodecContext;
 struct AVStream;
+struct AVPacket;
+struct AVFrame;
 
 struct FormatCloser {
     void operator()(AVFormatContext* context) const;
@@ -27,3 +29,29 @@ FormatHandle open_media_file(const std::string& path, std::string& error);
 
 // An opened decoder for the stream, or nothing with error set.
 CodecHandle open_decoder(const AVStream& stream, std::string& error);
+
+// Feeds a decoder the packets of its stream and takes its frames one by one.
+// Damaged packets and frames are skipped and counted, so that one bad spot
+// costs a frame, not the whole file; a file cut short ends where it ends.
+class StreamDecoder {
+public:
+    StreamDecoder(AVFormatContext& format, AVCodecContext& codec, int stream_index);
+    ~StreamDecoder();
+    StreamDecoder(const StreamDecoder&) = delete;
+    StreamDecoder& operator=(const StreamDecoder&) = delete;
+
+    // The next good frame into frame: 1; no more frames: 0; a decoder that
+    // only fails: a negative FFmpeg error code.
+    int next(AVFrame& frame);
+    // After a seek: the decoder forgets what it held, the input goes on.
+    void restart();
+    int skipped() const { return skipped_; }
+
+private:
+    AVFormatContext& format_;
+    AVCodecContext& codec_;
+    int stream_index_;
+    AVPacket* packet_;
+    bool input_ended_ = false;
+    int skipped_ = 0;
+};

@@ -104,48 +104,26 @@ std::string read_sound_track(const std::string& path, double start, double lengt
     // seek that lands early is trimmed to start exactly.
     double first_time = -1.0;
     std::vector<float> all;
-    AVPacket* packet = av_packet_alloc();
+    StreamDecoder decoder(*format, *codec, stream->index);
     AVFrame* frame = av_frame_alloc();
-    bool input_ended = false;
     const double wanted_end = length < 0.0 ? 1e18 : start + length + 0.5;
-    for (;;) {
-        int code = avcodec_receive_frame(codec.get(), frame);
-        if (code == 0) {
-            if (first_time < 0.0) {
-                const std::int64_t stamp = frame->best_effort_timestamp;
-                first_time = stamp == AV_NOPTS_VALUE ? 0.0 : static_cast<double>(stamp) * av_q2d(stream->time_base) - origin;
-            }
-            const int room = swr_get_out_samples(resampler.get(), frame->nb_samples);
-            const std::size_t at = all.size();
-            all.resize(at + static_cast<std::size_t>(std::max(room, 0)));
-            auto* out = reinterpret_cast<std::uint8_t*>(all.data() + at);
-            const int made = swr_convert(resampler.get(), &out, room,
-                                         const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
-            all.resize(at + static_cast<std::size_t>(std::max(made, 0)));
-            av_frame_unref(frame);
-            if (first_time + static_cast<double>(all.size()) / sample_rate > wanted_end) break;
-            continue;
+    while (decoder.next(*frame) > 0) {
+        if (first_time < 0.0) {
+            const std::int64_t stamp = frame->best_effort_timestamp;
+            first_time = stamp == AV_NOPTS_VALUE ? 0.0 : static_cast<double>(stamp) * av_q2d(stream->time_base) - origin;
         }
-        if (code == AVERROR_EOF) break;
-        if (code != AVERROR(EAGAIN)) {
-            ++track.skipped_packets;
-            continue;
-        }
-        if (input_ended) {
-            avcodec_send_packet(codec.get(), nullptr);
-            continue;
-        }
-        code = av_read_frame(format.get(), packet);
-        if (code < 0) {
-            input_ended = true;
-            continue;
-        }
-        if (packet->stream_index == stream->index && avcodec_send_packet(codec.get(), packet) < 0)
-            ++track.skipped_packets;
-        av_packet_unref(packet);
+        const int room = swr_get_out_samples(resampler.get(), frame->nb_samples);
+        const std::size_t at = all.size();
+        all.resize(at + static_cast<std::size_t>(std::max(room, 0)));
+        auto* out = reinterpret_cast<std::uint8_t*>(all.data() + at);
+        const int made = swr_convert(resampler.get(), &out, room,
+                                     const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
+        all.resize(at + static_cast<std::size_t>(std::max(made, 0)));
+        av_frame_unref(frame);
+        if (first_time + static_cast<double>(all.size()) / sample_rate > wanted_end) break;
     }
     av_frame_free(&frame);
-    av_packet_free(&packet);
+    track.skipped_packets = decoder.skipped();
     drain(resampler.get(), all);
 
     if (first_time < 0.0) first_time = 0.0;

@@ -74,23 +74,18 @@ struct VideoSource::State {
     FrameHandle shown{av_frame_alloc()};
     FrameHandle next{av_frame_alloc()};
     FrameHandle decoded{av_frame_alloc()};
-    AVPacket* packet = av_packet_alloc();
+    std::unique_ptr<StreamDecoder> decoder;
     double shown_time = 0.0;
     double shown_duration = 0.0;
     double next_time = 0.0;
     double next_duration = 0.0;
     bool started = false;
     bool next_valid = false;
-    bool input_ended = false;
-    bool decoder_ended = false;
-    int skipped = 0;
 
     PictureSize picture{256, 192};
     Framing framing = Framing::fit;
     std::unique_ptr<SwsContext, ScalerFree> scaler;
     std::vector<std::uint8_t> scaled;
-
-    ~State() { av_packet_free(&packet); }
 
     // Decodes the next good frame into `into` with its time and duration.
     // 1: a frame; 0: no more frames; negative: a read error.
@@ -101,55 +96,22 @@ struct VideoSource::State {
 
 int VideoSource::State::decode(AVFrame* into, double& time, double& duration, double previous_end)
 {
-    for (;;) {
-        int code = avcodec_receive_frame(codec.get(), decoded.get());
-        if (code == 0) {
-            if ((decoded->flags & AV_FRAME_FLAG_CORRUPT) != 0 || decoded->decode_error_flags != 0) {
-                ++skipped;
-                av_frame_unref(decoded.get());
-                continue;
-            }
-            const std::int64_t stamp = decoded->best_effort_timestamp;
-            time = stamp == AV_NOPTS_VALUE ? previous_end : static_cast<double>(stamp) * av_q2d(stream->time_base) - origin;
-            duration = decoded->pkt_duration > 0 ? static_cast<double>(decoded->pkt_duration) * av_q2d(stream->time_base)
-                                                 : nominal_duration;
-            av_frame_unref(into);
-            av_frame_move_ref(into, decoded.get());
-            return 1;
-        }
-        if (code == AVERROR_EOF) {
-            decoder_ended = true;
-            return 0;
-        }
-        if (code != AVERROR(EAGAIN)) {
-            // A frame the decoder gave up on; the ones after it may still be good.
-            ++skipped;
-            if (skipped > 100000) return code;
-            continue;
-        }
-        if (input_ended) {
-            avcodec_send_packet(codec.get(), nullptr);
-            continue;
-        }
-        code = av_read_frame(format.get(), packet);
-        if (code < 0) {
-            // The end, or a file cut short: what was read still plays.
-            input_ended = true;
-            continue;
-        }
-        if (packet->stream_index == stream->index) {
-            const int sent = avcodec_send_packet(codec.get(), packet);
-            if (sent < 0 && sent != AVERROR(EAGAIN)) ++skipped;
-        }
-        av_packet_unref(packet);
-    }
+    const int code = decoder->next(*decoded);
+    if (code <= 0) return code;
+    const std::int64_t stamp = decoded->best_effort_timestamp;
+    time = stamp == AV_NOPTS_VALUE ? previous_end : static_cast<double>(stamp) * av_q2d(stream->time_base) - origin;
+    duration = decoded->pkt_duration > 0 ? static_cast<double>(decoded->pkt_duration) * av_q2d(stream->time_base)
+                                         : nominal_duration;
+    av_frame_unref(into);
+    av_frame_move_ref(into, decoded.get());
+    return 1;
 }
 
 bool VideoSource::State::seek(double t)
 {
     const auto stamp = static_cast<std::int64_t>((t + origin) / av_q2d(stream->time_base));
     if (av_seek_frame(format.get(), stream->index, stamp, AVSEEK_FLAG_BACKWARD) < 0) return false;
-    avcodec_flush_buffers(codec.get());
+    decoder->restart();
     return true;
 }
 
@@ -214,6 +176,7 @@ std::unique_ptr<VideoSource> VideoSource::open(const std::string& path, std::str
         if (static_cast<int>(k) != stream.index) format.streams[k]->discard = AVDISCARD_ALL;
     state->codec = open_decoder(stream, error);
     if (!state->codec) return nullptr;
+    state->decoder = std::make_unique<StreamDecoder>(format, *state->codec, stream.index);
 
     VideoFacts& facts = state->facts;
     facts.coded_width = stream.codecpar->width;
@@ -247,7 +210,7 @@ void VideoSource::set_output(PictureSize size, Framing framing)
     state_->framing = framing;
 }
 
-int VideoSource::skipped_frames() const { return state_->skipped; }
+int VideoSource::skipped_frames() const { return state_->decoder->skipped(); }
 
 VideoSource::Result VideoSource::frame_at(double t, SourceFrame& out, std::string& error)
 {
