@@ -282,7 +282,7 @@ burst_2 equ $ + reloc
         djnz bit_loop - reloc           ;  14 / 9
         jr byte_end - reloc             ;  13
 ; the end of a bitmap byte: 69 T-states on top of its eight blocks
-; (the 9 + 13 above for the 14 of the loop, and these 47)
+; (the 9 + 13 above for the 14 of the loop, and these 61)
 byte_end equ $ + reloc
         ei                              ;   5
         inc hl                          ;   7  a pending tick is taken here
