@@ -12,6 +12,7 @@
 
 #include "builder_fixtures.h"
 #include "faulty_file_system.h"
+#include "save_faults.h"
 
 namespace fs = std::filesystem;
 
@@ -45,17 +46,8 @@ BuildFormValues one_megabit_form()
 
 TEST(BuildFileFault, AnImageThatCannotBeSavedWholeLeavesTheEarlierOne)
 {
-    const struct {
-        FileFault fault;
-        std::size_t bytes;
-    } cases[] = {
-        {FileFault::creation_fails, 0},         {FileFault::write_fails_after, 0},
-        {FileFault::write_fails_after, 65536},  {FileFault::write_stops_after, 131071},
-        {FileFault::flush_fails, 0},            {FileFault::close_fails, 0},
-        {FileFault::rename_fails, 0},           {FileFault::write_protected, 0},
-    };
-    for (const auto& c : cases) {
-        const auto which = ::testing::Message() << "fault " << static_cast<int>(c.fault) << " at " << c.bytes;
+    for (const SaveFault& c : save_faults(131072)) {
+        const auto which = describe(c);
         WorkingFolder folder;
         write_inputs();
         const auto names_before = folder_names();

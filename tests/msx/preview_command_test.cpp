@@ -2,6 +2,7 @@
 // writes, what it prints, and how it refuses bad arguments and files.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -61,8 +62,14 @@ TEST_F(PreviewCommand, WritesAPictureEveryNTicksAndTheWholeSound)
     const std::uint64_t samples = (120u * frame_tstates_60hz * 44100u + msx_clock_hz - 1) / msx_clock_hz;
     EXPECT_EQ(fs::file_size(fs::path(out_) / "sound.wav"), 44u + 2u * samples);
     EXPECT_NE(printed.find("pictures written: 4"), std::string::npos) << printed;
-    // The probe's hook writes one volume per tick: about 120 in two seconds.
-    EXPECT_NE(printed.find("samples played (channel A volume writes): 1"), std::string::npos) << printed;
+    // The probe's hook writes one volume per tick: 120 ticks in two seconds,
+    // less the few that pass while the BIOS boots.
+    const std::string samples_line = "samples played (channel A volume writes): ";
+    const std::size_t at = printed.find(samples_line);
+    ASSERT_NE(at, std::string::npos) << printed;
+    const int played = std::atoi(printed.c_str() + at + samples_line.size());
+    EXPECT_GE(played, 110) << printed;
+    EXPECT_LE(played, 120) << printed;
     EXPECT_NE(printed.find("too-fast VRAM accesses (< 29 T-states apart): 0"), std::string::npos) << printed;
 }
 
