@@ -7,6 +7,7 @@
 #include "cli/commands.h"
 #include "display_check.h"
 #include "qt_prompts.h"
+#include "qt_translations.h"
 #include "run_build.h"
 
 int run_builder_dialog(int argc, char** argv)
@@ -16,6 +17,7 @@ int run_builder_dialog(int argc, char** argv)
         return 1;
     }
     QApplication app(argc, argv);
+    install_qt_translations(app);
     QtPrompts prompts;
     BuilderDialog dialog(prompts, run_build);
     dialog.exec();

@@ -7,6 +7,7 @@
 #include "converter_dialog.h"
 #include "display_check.h"
 #include "qt_prompts.h"
+#include "qt_translations.h"
 #include "run_conversion.h"
 
 int run_converter_dialog(int argc, char** argv)
@@ -16,6 +17,7 @@ int run_converter_dialog(int argc, char** argv)
         return 1;
     }
     QApplication app(argc, argv);
+    install_qt_translations(app);
     QtPrompts prompts;
     ConverterDialog dialog(prompts, ConversionCommands{conversion_busy, run_conversion});
     dialog.exec();

@@ -1,7 +1,10 @@
 #include "builder_fixtures.h"
 
+#include <gtest/gtest.h>
+
 #include "builder_workspace.h"
 #include "picture_pair_writer.h"
+#include "run_build.h"
 
 namespace fs = std::filesystem;
 
@@ -9,6 +12,15 @@ WorkingFolder::WorkingFolder() : TemporaryFolder(Enter::yes)
 {
     // Each test starts like a fresh program: the built-in palettes.
     restore_built_in_palettes();
+}
+
+bool run_build_and_check(const BuildForm& form, CapturedMessage& message)
+{
+    const int messages_before = message.count;
+    const bool written = run_build(form, message);
+    EXPECT_EQ(message.count, messages_before + 1) << message.text;
+    EXPECT_EQ(builder_workspace().pool.count(), 0u) << "blocks left in the pool after: " << message.text;
+    return written;
 }
 
 void write_sound_files(std::int32_t sound_length)

@@ -33,6 +33,10 @@ struct CapturedMessage final : MessageSink {
     }
 };
 
+// run_build, then what every way out of a build leaves: exactly one message
+// and an empty block pool. Returns what run_build returned.
+bool run_build_and_check(const BuildForm& form, CapturedMessage& message);
+
 // "sound.bin" of length bytes (value i mod 251 at i) and a 768-byte
 // "psgtable.bin" (value i mod 256 at i).
 void write_sound_files(std::int32_t sound_length);

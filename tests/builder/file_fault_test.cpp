@@ -54,7 +54,7 @@ TEST(BuildFileFault, AnImageThatCannotBeSavedWholeLeavesTheEarlierOne)
         FaultyFileSystem faulty("reelcart.rom", c.fault, c.bytes);
         ScopedFileSystem in_place(faulty);
         CapturedMessage message;
-        EXPECT_FALSE(run_build(one_megabit_form(), message)) << which;
+        EXPECT_FALSE(run_build_and_check(one_megabit_form(), message)) << which;
         EXPECT_EQ(faulty.strikes(), 1) << which;
         EXPECT_EQ(message.count, 1) << which;
         EXPECT_EQ(message.text, "ファイルを作成できませんでした : file creation error") << which;
@@ -72,7 +72,7 @@ TEST(BuildFileFault, TheSameBuildWithoutAFaultReplacesTheImage)
     write_inputs();
     const auto names_before = folder_names();
     CapturedMessage message;
-    EXPECT_TRUE(run_build(one_megabit_form(), message));
+    EXPECT_TRUE(run_build_and_check(one_megabit_form(), message));
     EXPECT_EQ(read_file("reelcart.rom").size(), 131072u);
     EXPECT_EQ(folder_names(), names_before);
 }
@@ -127,7 +127,7 @@ TEST(BuildFileFault, AnInputThatCannotBeReadEndsTheBuildWithItsMessage)
         std::optional<ScopedFileSystem> in_place;
         if (c.fault) in_place.emplace(faulty);
         CapturedMessage message;
-        EXPECT_FALSE(run_build(form, message)) << c.what;
+        EXPECT_FALSE(run_build_and_check(form, message)) << c.what;
         EXPECT_EQ(faulty.strikes(), c.fault ? 1 : 0) << c.what;
         EXPECT_EQ(message.count, 1) << c.what;
         EXPECT_EQ(message.text, c.message) << c.what;

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "builder_fixtures.h"
+#include "builder_workspace.h"
 #include "picture_pair_writer.h"
 
 namespace fs = std::filesystem;
@@ -21,8 +22,7 @@ struct BuildOutcome {
 BuildOutcome build(const BuildForm& form)
 {
     BuildOutcome outcome{};
-    outcome.written = run_build(form, outcome.message);
-    EXPECT_EQ(outcome.message.count, 1);
+    outcome.written = run_build_and_check(form, outcome.message);
     return outcome;
 }
 
@@ -308,6 +308,64 @@ TEST(RunBuild, ShortConfigurationSectionEndsTheBuild)
     EXPECT_EQ(outcome.message.text, "設定数が不足しています : not enough settings : * MSX1 palette");
     EXPECT_EQ(outcome.message.icon, MessageIcon::warning);
     EXPECT_FALSE(fs::exists("reelcart.rom"));
+}
+
+// With a selection every 20 ticks and a new picture every 2, the frame at
+// tick 9 is a filler that is the first to show picture 4: its missing file
+// ends the build as a selection frame's would.
+TEST(RunBuild, AMissingPictureForAFillerFrameEndsTheBuild)
+{
+    WorkingFolder folder;
+    write_sound_files(5000);
+    write_black_series(9);
+    fs::remove("pictures/p0004.s02");
+    BuildFormValues form = series_form(0, 9);
+    form.frame_ticks = "20";
+    const BuildOutcome outcome = build(form);
+    EXPECT_FALSE(outcome.written);
+    EXPECT_EQ(outcome.message.text, "pictures/p0004.s02ファイルが見つかりません : file not found");
+    EXPECT_EQ(outcome.message.icon, MessageIcon::none);
+    EXPECT_FALSE(fs::exists("reelcart.rom"));
+
+    // The same series whole builds: the missing file was what ended it.
+    write_black_series(9);
+    EXPECT_TRUE(build(form).written);
+}
+
+// A configuration file that cannot be read is passed over without a word:
+// the build goes on with the palettes it had.
+TEST(RunBuild, AnUnreadableConfigurationFileIsPassedOverSilently)
+{
+    WorkingFolder folder;
+    write_sound_files(5000);
+    write_black_series(0);
+    fs::create_directory("reelcart_config.txt");  // cannot be opened as a file
+    BuildFormValues form = series_form(0, 0);
+    form.colour_compat = true;
+    const BuildOutcome outcome = build(form);
+    EXPECT_TRUE(outcome.written);
+    EXPECT_EQ(outcome.message.icon, MessageIcon::none);
+    EXPECT_EQ(outcome.message.text.find("設定"), std::string::npos) << outcome.message.text;
+    // Colour 15 of the built-in MSX1 palette: red 7 × 16 + blue 7, green 7.
+    const auto rom = read_file("reelcart.rom");
+    EXPECT_EQ(rom[786 + 28], 0x77);
+    EXPECT_EQ(rom[786 + 29], 0x07);
+}
+
+// A short MSX1 section ends the reading: the MSX2 section behind it is not
+// read, and the MSX2 palette stays as it was.
+TEST(RunBuild, AFailedMsx1SectionLeavesMsx2Unread)
+{
+    WorkingFolder folder;
+    write_sound_files(5000);
+    write_black_series(0);
+    std::string config = "* MSX1 palette\n";
+    for (int i = 0; i < 47; ++i) config += "1 ";
+    config += "\n* MSX2 palette\n";
+    for (int i = 0; i < 48; ++i) config += "2 ";
+    write_file("reelcart_config.txt", std::vector<std::uint8_t>(config.begin(), config.end()));
+    EXPECT_FALSE(build(series_form(0, 0)).written);
+    EXPECT_EQ(builder_workspace().msx2_palette, msx2_built_in_palette);
 }
 
 TEST(RunBuild, MoreFramesThanTheHeaderCountsAreRefused)
