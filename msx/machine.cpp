@@ -58,7 +58,7 @@ struct Machine::Impl {
     {
         return port >= config.vdp_port && port - config.vdp_port < 4;
     }
-    VdpPort vdp_port(std::uint8_t port) const { return static_cast<VdpPort>(port - config.vdp_port); }
+    VdpPort vdp_port_at(std::uint8_t port) const { return static_cast<VdpPort>(port - config.vdp_port); }
     void vdp_port_wait() const
     {
         if (config.vdp_wait)
@@ -157,7 +157,7 @@ Z80EX_BYTE Machine::Impl::read_port(Z80EX_CONTEXT*, Z80EX_WORD port, void* user)
     const auto low = static_cast<std::uint8_t>(port & 0xFF);
     if (m.is_vdp_port(low)) {
         m.vdp_port_wait();
-        switch (m.vdp_port(low)) {
+        switch (m.vdp_port_at(low)) {
         case VdpPort::data:
             return m.vdp.read_data(m.access_clock(), m.instruction_pc);
         case VdpPort::control:
@@ -185,7 +185,7 @@ void Machine::Impl::write_port(Z80EX_CONTEXT*, Z80EX_WORD port, Z80EX_BYTE value
         m.vdp_port_wait();
     const std::uint64_t at = m.access_clock();
     if (vdp_port) {
-        switch (m.vdp_port(low)) {
+        switch (m.vdp_port_at(low)) {
         case VdpPort::data:
             m.vdp.write_data(value, at, m.instruction_pc);
             break;

@@ -293,6 +293,8 @@ TEST(RunBuild, PalettesFromTheConfigurationLastForTheRun)
     EXPECT_EQ(read_file("reelcart.rom")[786 + 28], 0x77);
 }
 
+// A short MSX1 section ends the build and the reading: the MSX2 section
+// behind it is not read, and the MSX2 palette stays as it was.
 TEST(RunBuild, ShortConfigurationSectionEndsTheBuild)
 {
     WorkingFolder folder;
@@ -308,6 +310,7 @@ TEST(RunBuild, ShortConfigurationSectionEndsTheBuild)
     EXPECT_EQ(outcome.message.text, "設定数が不足しています : not enough settings : * MSX1 palette");
     EXPECT_EQ(outcome.message.icon, MessageIcon::warning);
     EXPECT_FALSE(fs::exists("reelcart.rom"));
+    EXPECT_EQ(builder_workspace().msx2_palette, msx2_built_in_palette);
 }
 
 // With a selection every 20 ticks and a new picture every 2, the frame at
@@ -350,22 +353,6 @@ TEST(RunBuild, AnUnreadableConfigurationFileIsPassedOverSilently)
     const auto rom = read_file("reelcart.rom");
     EXPECT_EQ(rom[786 + 28], 0x77);
     EXPECT_EQ(rom[786 + 29], 0x07);
-}
-
-// A short MSX1 section ends the reading: the MSX2 section behind it is not
-// read, and the MSX2 palette stays as it was.
-TEST(RunBuild, AFailedMsx1SectionLeavesMsx2Unread)
-{
-    WorkingFolder folder;
-    write_sound_files(5000);
-    write_black_series(0);
-    std::string config = "* MSX1 palette\n";
-    for (int i = 0; i < 47; ++i) config += "1 ";
-    config += "\n* MSX2 palette\n";
-    for (int i = 0; i < 48; ++i) config += "2 ";
-    write_file("reelcart_config.txt", std::vector<std::uint8_t>(config.begin(), config.end()));
-    EXPECT_FALSE(build(series_form(0, 0)).written);
-    EXPECT_EQ(builder_workspace().msx2_palette, msx2_built_in_palette);
 }
 
 TEST(RunBuild, MoreFramesThanTheHeaderCountsAreRefused)

@@ -21,6 +21,18 @@ protected:
     {
         write_file(folder.path() / name, bytes);
     }
+    // Saves one byte over name, a 1000-byte file: "" when the save is
+    // refused and leaves the file as it was, else what happened.
+    std::string save_is_refused(const char* name) const
+    {
+        const std::uint8_t byte = 1;
+        const std::string message = save_whole_file(trivox_file_messages, path(name), &byte, 1);
+        if (message != "ファイルを作成できませんでした")
+            return "the save said \"" + message + "\"";
+        if (fs::file_size(path(name)) != 1000u)
+            return "the earlier file changed";
+        return {};
+    }
     TemporaryFolder folder;
     BlockPool pool;
 };
@@ -86,14 +98,9 @@ TEST_F(WholeFile, AFailedSaveKeepsTheEarlierFileWhole)
 
     // A folder the user may not write: nothing can be created in it.
     write("image", std::vector<std::uint8_t>(1000, 0xAA));
-    EXPECT_TRUE(holds_for_unprivileged_user(folder.path(), [&]() -> std::string {
+    EXPECT_TRUE(holds_for_unprivileged_user(folder.path(), [&] {
         fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
-        const std::string message = save_whole_file(trivox_file_messages, path("image"), &byte, 1);
-        if (message != "ファイルを作成できませんでした")
-            return "the save said \"" + message + "\"";
-        if (fs::file_size(path("image")) != 1000u)
-            return "the earlier file changed";
-        return {};
+        return save_is_refused("image");
     }));
 }
 
@@ -102,15 +109,9 @@ TEST_F(WholeFile, AFailedSaveKeepsTheEarlierFileWhole)
 TEST_F(WholeFile, AWriteProtectedFileIsNotReplaced)
 {
     write("rom", std::vector<std::uint8_t>(1000, 0xAA));
-    EXPECT_TRUE(holds_for_unprivileged_user(folder.path(), [&]() -> std::string {
+    EXPECT_TRUE(holds_for_unprivileged_user(folder.path(), [&] {
         fs::permissions(path("rom"), fs::perms::owner_read);
-        const std::uint8_t byte = 1;
-        const std::string message = save_whole_file(trivox_file_messages, path("rom"), &byte, 1);
-        if (message != "ファイルを作成できませんでした")
-            return "the save said \"" + message + "\"";
-        if (fs::file_size(path("rom")) != 1000u)
-            return "the protected file changed";
-        return {};
+        return save_is_refused("rom");
     }));
 }
 

@@ -40,7 +40,7 @@ protected:
         find_control<QLineEdit>(dialog, converter_id::path)->setFocus();
         type_text(find_control<QLineEdit>(dialog, converter_id::path), QStringLiteral("song.wav  "));
     }
-    QPushButton* button(int id) { return find_control<QPushButton>(dialog, id); }
+    QAbstractButton* button(const char* label) { return button_labelled(dialog, QString::fromUtf8(label)); }
 
     TemporaryFolder folder_{TemporaryFolder::Enter::yes};  // made before the dialog, gone after it
     FakePrompts prompts;
@@ -57,9 +57,9 @@ TEST_F(FullConversion, WritesTheThreeFilesShowsProgressAndIgnoresASecondConvert)
             progress_seen = window->text();
             modeless = window->isVisible() && !window->isModal();
         }
-        click(button(converter_id::convert));
+        click(button("変換"));
     });
-    click(button(converter_id::convert));
+    click(button("変換"));
 
     EXPECT_TRUE(progress_seen.startsWith(QStringLiteral("進行度"))) << progress_seen.toStdString();
     EXPECT_TRUE(progress_seen.endsWith(QStringLiteral("%")));
@@ -77,8 +77,8 @@ TEST_F(FullConversion, WritesTheThreeFilesShowsProgressAndIgnoresASecondConvert)
 
 TEST_F(FullConversion, ExitDuringTheSearchCancelsAndWritesNothing)
 {
-    QTimer::singleShot(0, [&] { click(button(converter_id::exit)); });
-    click(button(converter_id::convert));
+    QTimer::singleShot(0, [&] { click(button("終了")); });
+    click(button("変換"));
 
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, QStringLiteral("中止しました"));
@@ -89,7 +89,7 @@ TEST_F(FullConversion, ExitDuringTheSearchCancelsAndWritesNothing)
     EXPECT_FALSE(fs::exists("psgtable.bin"));
 
     // The dialog works as before.
-    click(button(converter_id::convert));
+    click(button("変換"));
     ASSERT_EQ(prompts.messages.size(), 2u);
     EXPECT_EQ(prompts.messages[1].text, QStringLiteral("終了しました"));
     EXPECT_TRUE(fs::exists("psgtable.bin"));
@@ -98,7 +98,7 @@ TEST_F(FullConversion, ExitDuringTheSearchCancelsAndWritesNothing)
 TEST_F(FullConversion, AWrongSuffixGetsTheWarning)
 {
     find_control<QLineEdit>(dialog, converter_id::path)->setText(QStringLiteral("song.wa"));
-    click(button(converter_id::convert));
+    click(button("変換"));
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, QStringLiteral("ＷＡＶＥファイルを指定して下さい"));
     EXPECT_EQ(prompts.messages[0].icon, MessageIcon::warning);
