@@ -13,15 +13,16 @@
 ; test, B' the bits left in this byte, C' the bitmap bytes left.
 ;
 ; Every instruction of a timed path carries its T-states (M1 wait included).
-; Samples go out 487-577 T-states apart with the padded form (487-567 with
+; Samples go out 487-577 T-states apart with the padded form (487-571 with
 ; the unpadded one on a machine without the VDP wait state; with it, the
 ; unpadded form keeps the padded figures): within a refill step 507 and 511,
-; in the wait 509, between blocks 493-508 (493-498 unpadded), and a bitmap
+; in the wait 509, between blocks 493-508 (493-502 unpadded), and a bitmap
 ; byte's end adds 69 to one of them. Every block, changed or not, sends its
 ; first sample 73 T-states in, so a changed block splits its 1011 T-states
-; into 503 and 508 around its second sample: the longest spacing is 508 + 69
-; (498 + 69 unpadded) across a byte's end, the shortest the 487 into the
-; frame cycle. The builder allows 589 at most.
+; into 503 and 508 around its second sample (991 into 493 and 498), and an
+; unchanged block's spacing is 502 in both forms: the longest spacing is
+; 508 + 69 (502 + 69 unpadded) across a byte's end, the shortest the 487
+; into the frame cycle. The builder allows 589 at most.
 ;
 ; A 50 Hz machine with the VDP wait state counts about 2032 at calibration,
 ; above PADDING_THRESHOLD, and so plays the padded form although each VDP

@@ -331,7 +331,7 @@ TEST(RunBuild, AMissingPictureForAFillerFrameEndsTheBuild)
     EXPECT_FALSE(fs::exists("reelcart.rom"));
 
     // The same series whole builds: the missing file was what ended it.
-    write_black_series(9);
+    write_uniform_series(4, 4, uniform_s02(0, 0), uniform_picture(256, 192, 0, 0, 0));
     EXPECT_TRUE(build(form).written);
 }
 

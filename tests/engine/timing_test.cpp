@@ -158,7 +158,7 @@ TEST_P(PathTiming, EveryPathTakesItsFigure)
 INSTANTIATE_TEST_SUITE_P(
     Machines, PathTiming,
     testing::Values(TimingCase{"padded_16k", RomType::k16, 60, false, false, true, 1011, 34, 487, 577},
-                    TimingCase{"unpadded_16k", RomType::k16, 60, false, true, false, 991, 34, 487, 567},
+                    TimingCase{"unpadded_16k", RomType::k16, 60, false, true, false, 991, 34, 487, 571},
                     TimingCase{"unpadded_16k_vdp_wait", RomType::k16, 60, true, false, false, 1011, 34, 487, 577},
                     // 50 Hz with the wait state: calibration counts about 2032,
                     // above the threshold, so the padded code runs with every

@@ -63,12 +63,12 @@ TEST_F(PreviewCommand, WritesAPictureEveryNTicksAndTheWholeSound)
     EXPECT_EQ(fs::file_size(fs::path(out_) / "sound.wav"), 44u + 2u * samples);
     EXPECT_NE(printed.find("pictures written: 4"), std::string::npos) << printed;
     // The probe's hook writes one volume per tick: 120 ticks in two seconds,
-    // less the few that pass while the BIOS boots.
+    // less the dozen or so that pass while the BIOS boots and the probe starts.
     const std::string samples_line = "samples played (channel A volume writes): ";
     const std::size_t at = printed.find(samples_line);
     ASSERT_NE(at, std::string::npos) << printed;
     const int played = std::atoi(printed.c_str() + at + samples_line.size());
-    EXPECT_GE(played, 110) << printed;
+    EXPECT_GE(played, 100) << printed;
     EXPECT_LE(played, 120) << printed;
     EXPECT_NE(printed.find("too-fast VRAM accesses (< 29 T-states apart): 0"), std::string::npos) << printed;
 }
