@@ -148,10 +148,11 @@ TEST(QtPrompts, FileDialogOffersOneFilterAddsTheDefaultExtensionAndCanBeCancelle
 // system's catalogs. The translator is taken out again for the other tests.
 TEST(QtTranslations, QtsOwnTextsAreJapaneseForAJapaneseUser)
 {
-    const QString source = QStringLiteral("&Cancel");
-    ASSERT_EQ(QCoreApplication::translate("QPlatformTheme", "&Cancel"), source);
+    // The file dialog's label in front of the file-type line.
+    const QString source = QStringLiteral("Files of type:");
+    ASSERT_EQ(QCoreApplication::translate("QFileDialog", "Files of type:"), source);
     ASSERT_TRUE(install_qt_translations(*qApp, QLocale(QLocale::Japanese, QLocale::Japan)));
-    const QString japanese = QCoreApplication::translate("QPlatformTheme", "&Cancel");
+    const QString japanese = QCoreApplication::translate("QFileDialog", "Files of type:");
     for (QTranslator* translator : qApp->findChildren<QTranslator*>()) {
         QCoreApplication::removeTranslator(translator);
         delete translator;
