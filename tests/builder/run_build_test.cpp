@@ -186,19 +186,42 @@ TEST(RunBuild, FillerFramesBetweenSelections)
     EXPECT_EQ(rom[4] * 16384 + read_u16(rom, 5) - 0x4000, static_cast<int>(at));  // sound follows at once
 }
 
+// A missing picture ends the build, whether a selection frame or a filler
+// frame is the first to need it; the same series whole then builds.
 TEST(RunBuild, MissingPictureEndsTheBuildWithoutAnImage)
 {
-    WorkingFolder folder;
-    write_sound_files(100000);
-    write_black_series(3);
-    fs::remove("pictures/p0002.bmp");
-    BuildFormValues form = series_form(0, 3);
-    form.picture_rate = "6";  // pictures 0, 0, 1, 2 at w = 0, 8, 16, 24
-    const BuildOutcome outcome = build(form);
-    EXPECT_FALSE(outcome.written);
-    EXPECT_EQ(outcome.message.text, "pictures/p0002.bmpファイルが見つかりません : file not found");
-    EXPECT_EQ(outcome.message.icon, MessageIcon::none);
-    EXPECT_FALSE(fs::exists("reelcart.rom"));
+    const struct {
+        const char* what;
+        int last;
+        const char* missing;
+        const char* picture_rate;
+        const char* frame_ticks;
+    } cases[] = {
+        // Pictures 0, 0, 1, 2 at w = 0, 8, 16, 24, all selection frames.
+        {"a selection frame", 3, "pictures/p0002.bmp", "6", "6"},
+        // A selection every 20 ticks and a new picture every 2: the frame at
+        // tick 9 is a filler and the first to show picture 4.
+        {"a filler frame", 9, "pictures/p0004.s02", "30", "20"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkingFolder folder;
+        write_sound_files(100000);
+        write_black_series(c.last);
+        fs::remove(c.missing);
+        BuildFormValues form = series_form(0, c.last);
+        form.picture_rate = c.picture_rate;
+        form.frame_ticks = c.frame_ticks;
+        const BuildOutcome outcome = build(form);
+        EXPECT_FALSE(outcome.written);
+        EXPECT_EQ(outcome.message.text, std::string(c.missing) + "ファイルが見つかりません : file not found");
+        EXPECT_EQ(outcome.message.icon, MessageIcon::none);
+        EXPECT_FALSE(fs::exists("reelcart.rom"));
+
+        fs::remove_all("pictures");
+        write_black_series(c.last);
+        EXPECT_TRUE(build(form).written);
+    }
 }
 
 TEST(RunBuild, FailedSaveKeepsThePreviousImage)
@@ -311,28 +334,6 @@ TEST(RunBuild, ShortConfigurationSectionEndsTheBuild)
     EXPECT_EQ(outcome.message.icon, MessageIcon::warning);
     EXPECT_FALSE(fs::exists("reelcart.rom"));
     EXPECT_EQ(builder_workspace().msx2_palette, msx2_built_in_palette);
-}
-
-// With a selection every 20 ticks and a new picture every 2, the frame at
-// tick 9 is a filler that is the first to show picture 4: its missing file
-// ends the build as a selection frame's would.
-TEST(RunBuild, AMissingPictureForAFillerFrameEndsTheBuild)
-{
-    WorkingFolder folder;
-    write_sound_files(5000);
-    write_black_series(9);
-    fs::remove("pictures/p0004.s02");
-    BuildFormValues form = series_form(0, 9);
-    form.frame_ticks = "20";
-    const BuildOutcome outcome = build(form);
-    EXPECT_FALSE(outcome.written);
-    EXPECT_EQ(outcome.message.text, "pictures/p0004.s02ファイルが見つかりません : file not found");
-    EXPECT_EQ(outcome.message.icon, MessageIcon::none);
-    EXPECT_FALSE(fs::exists("reelcart.rom"));
-
-    // The same series whole builds: the missing file was what ended it.
-    write_uniform_series(4, 4, uniform_s02(0, 0), uniform_picture(256, 192, 0, 0, 0));
-    EXPECT_TRUE(build(form).written);
 }
 
 // A configuration file that cannot be read is passed over without a word:
