@@ -5,6 +5,7 @@
 #include "block_pool.h"
 #include "conversion_texts.h"
 #include "file_messages.h"
+#include "files_together.h"
 #include "output_names.h"
 #include "preview_wav.h"
 #include "search_pass.h"
@@ -50,10 +51,48 @@ void extend_past_end(std::int16_t* samples, std::int32_t n)
     for (std::int32_t k = 0; k < lookahead_past_end; ++k) samples[n + k] = last;
 }
 
+// In the dialog's order, each in place at once; the first failure stops.
+std::string write_one_by_one(const OutputNames& names, const Buffers& buffers, std::size_t count,
+                             const VolumeTable& table, ConversionReport& report)
+{
+    std::string message = save_whole_file(trivox_file_messages, names.preview, buffers.preview,
+                                          preview_header_size + 2 * count);
+    if (!message.empty()) {
+        report.failed_output = names.preview;
+        return message;
+    }
+    message = save_whole_file(trivox_file_messages, names.stream, buffers.stream, count);
+    if (!message.empty()) {
+        report.failed_output = names.stream;
+        return message;
+    }
+    // The stream is on disk; its buffer now carries the table's planes.
+    write_volume_table_planes(table, buffers.stream);
+    message = save_whole_file(trivox_file_messages, names.table, buffers.stream, volume_table_file_size);
+    if (!message.empty()) report.failed_output = names.table;
+    return message;
+}
+
+std::string write_together(const OutputNames& names, const Buffers& buffers, std::size_t count,
+                           const VolumeTable& table, ConversionReport& report)
+{
+    std::uint8_t planes[volume_table_file_size];
+    write_volume_table_planes(table, planes);
+    const FileToSave files[] = {
+        {names.preview, buffers.preview, preview_header_size + 2 * count},
+        {names.stream, buffers.stream, count},
+        {names.table, planes, volume_table_file_size},
+    };
+    SaveTogetherResult saved = save_whole_files_together(trivox_file_messages, files);
+    if (!saved.message.empty()) report.failed_output = files[saved.failed].path;
+    return std::move(saved.message);
+}
+
 // Runs both passes and writes the outputs. False when cancelled (nothing is
 // written then); otherwise message holds the first save failure, or nothing.
 bool search_and_write(const std::string& path, const WavContents& wav, const Buffers& buffers,
-                      ProgressSink& progress, std::string& message)
+                      ProgressSink& progress, const ConversionOptions& options, ConversionReport& report,
+                      std::string& message)
 {
     const std::int32_t n = wav.sample_count;
     const VolumeModel& model = build_model_tables();
@@ -68,17 +107,10 @@ bool search_and_write(const std::string& path, const WavContents& wav, const Buf
         return false;
     }
 
-    const OutputNames names = output_names(path);
+    report.outputs = output_names(path);
     const auto count = static_cast<std::size_t>(n);
-    message = save_whole_file(trivox_file_messages, names.preview, buffers.preview,
-                              preview_header_size + 2 * count);
-    if (!message.empty()) return true;
-    message = save_whole_file(trivox_file_messages, names.stream, buffers.stream, count);
-    if (!message.empty()) return true;
-    // The stream is on disk; its buffer now carries the table's planes.
-    write_volume_table_planes(table, buffers.stream);
-    message = save_whole_file(trivox_file_messages, names.table, buffers.stream,
-                              volume_table_file_size);
+    message = options.replace_outputs_together ? write_together(report.outputs, buffers, count, table, report)
+                                               : write_one_by_one(report.outputs, buffers, count, table, report);
     return true;
 }
 
@@ -100,6 +132,13 @@ bool conversion_busy() { return busy; }
 
 bool run_conversion(std::string_view path_text, ProgressSink& progress, MessageSink& messages)
 {
+    ConversionReport report;
+    return run_conversion_with_options(path_text, progress, messages, ConversionOptions{}, report);
+}
+
+bool run_conversion_with_options(std::string_view path_text, ProgressSink& progress, MessageSink& messages,
+                                 const ConversionOptions& options, ConversionReport& report)
+{
     if (busy) return false;
     const std::string path(trim_path_text(path_text));
     if (!has_wav_suffix(path)) {
@@ -109,8 +148,10 @@ bool run_conversion(std::string_view path_text, ProgressSink& progress, MessageS
 
     const LoadedFile file = load_whole_file(conversion_pool, trivox_file_messages, path, wav_slack);
     if (!file.message.empty()) return end_command(file.message, progress, messages);
-    const WavContents wav = read_wav(file.block, file.length);
+    const WavContents wav = read_wav(file.block, file.length, options.wav_reading);
+    report.wav = wav;
     if (!wav.message.empty()) return end_command(std::string(wav.message), progress, messages);
+    if (options.wav_read) options.wav_read(wav);
 
     Buffers buffers;
     if (!allocate_buffers(wav.sample_count, buffers)) {
@@ -123,7 +164,8 @@ bool run_conversion(std::string_view path_text, ProgressSink& progress, MessageS
     extend_past_end(buffers.samples, wav.sample_count);
 
     std::string message;
-    if (!search_and_write(path, wav, buffers, progress, message)) {
+    if (!search_and_write(path, wav, buffers, progress, options, report, message)) {
+        report.cancelled = true;
         // Cancelled: nothing has been written.
         progress.close_progress();
         conversion_pool.pool_release_all();

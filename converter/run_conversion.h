@@ -2,10 +2,34 @@
 // The converter's convert command ("変換"): WAV in, "<name>_test.wav",
 // "<name>.bin" and "psgtable.bin" out, exactly one message (none when a
 // conversion is already running).
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "message_sink.h"
+#include "output_names.h"
 #include "progress_sink.h"
+#include "wav_reader.h"
+
+// How the command runs; the defaults are the dialog's.
+struct ConversionOptions {
+    WavReading wav_reading = WavReading::as_fixed;
+    // The dialog writes the outputs one after the other and stops at the
+    // first failure. The command line writes all three beside their places
+    // first and then puts them in place together, so that a new stream never
+    // sits beside an old table.
+    bool replace_outputs_together = false;
+    // Told the WAV's contents once it has been read, before the search.
+    std::function<void(const WavContents&)> wav_read;
+};
+
+// What the command line needs to say more than the one message does.
+struct ConversionReport {
+    WavContents wav;            // as read; its fault says why a WAV was refused
+    OutputNames outputs;        // set once the search has finished
+    std::string failed_output;  // the output that could not be saved, if one
+    bool cancelled = false;
+};
 
 // Set from the moment the progress window opens until the command returns;
 // while set, a new convert command is ignored. The dialog reads it to decide
@@ -14,3 +38,6 @@ bool conversion_busy();
 
 // True when the final message was "終了しました".
 bool run_conversion(std::string_view path_text, ProgressSink& progress, MessageSink& messages);
+// The same with other options, telling more in the report.
+bool run_conversion_with_options(std::string_view path_text, ProgressSink& progress, MessageSink& messages,
+                                 const ConversionOptions& options, ConversionReport& report);

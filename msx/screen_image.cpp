@@ -4,11 +4,8 @@
 
 #include <array>
 
+#include "colour_level.h"
 #include "whole_file.h"
-
-namespace {
-std::uint8_t scale_level(std::uint8_t level) { return static_cast<std::uint8_t>(level * 255 / 7); }
-}  // namespace
 
 RgbImage render_screen2(const Vdp& vdp)
 {
@@ -17,7 +14,8 @@ RgbImage render_screen2(const Vdp& vdp)
     std::array<std::array<std::uint8_t, 3>, 16> colours{};
     for (std::size_t i = 0; i < 16; ++i) {
         const PaletteEntry& entry = vdp.palette()[i];
-        colours[i] = {scale_level(entry.red), scale_level(entry.green), scale_level(entry.blue)};
+        colours[i] = {colour_level_to_byte(entry.red), colour_level_to_byte(entry.green),
+                      colour_level_to_byte(entry.blue)};
     }
     const int backdrop = vdp.reg(vdp_register::backdrop) & 15;
     const bool display_on = (vdp.reg(vdp_register::mode_1) & mode_1_display_on) != 0;

@@ -1,0 +1,33 @@
+#pragma once
+// Writes a short video file with FFmpeg's encoders: the demo's clip and the
+// tests' small clips (moving gradients, cuts, tones) are made with it, so the
+// whole path from a video file to a cartridge can run without outside files.
+#include <functional>
+#include <string>
+
+#include "rgb_picture.h"
+
+struct VideoClipSpec {
+    int width = 256;
+    int height = 192;
+    int frames_per_second = 30;
+    int frame_count = 30;
+    std::string video_codec = "mpeg4";  // an FFmpeg encoder name
+    int sample_aspect_num = 1;          // pixel width : height
+    int sample_aspect_den = 1;
+    int rotation = 0;                   // clockwise degrees the player turns the picture (MP4/MOV)
+    // Sound: none when audio_codec is empty.
+    std::string audio_codec = "pcm_s16le";
+    int sample_rate = 44100;
+    int channels = 2;
+};
+
+// Draws picture number index into picture (of the spec's size).
+using PictureMaker = std::function<void(int index, RgbPicture& picture)>;
+// The sound at sample number n of channel c, in -1..1.
+using SoundMaker = std::function<double(int channel, long long n)>;
+
+// The container is chosen from the file name's extension. Returns "" or
+// what went wrong.
+std::string write_video_clip(const std::string& path, const VideoClipSpec& spec, const PictureMaker& pictures,
+                             const SoundMaker& sound);

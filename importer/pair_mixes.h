@@ -1,0 +1,48 @@
+#pragma once
+// The colours a SCREEN 2 row can show, as the quantiser weighs them: every
+// single colour 1-15 and every pair of them, each with the mixes its ordered
+// dither can make. Colour 0 never takes part: it shows the backdrop.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "colour_model.h"
+#include "perceptual_colour.h"
+
+// Mix level k of a pair shows the second colour on k of every 16 pixels of
+// the 4 × 4 ordered-dither tile.
+constexpr int mix_levels = 17;
+
+struct PairMix {
+    std::uint8_t first = 1;   // shown where the pattern bit is 0 (the colour byte's low nibble)
+    std::uint8_t second = 1;  // shown where it is 1 (high nibble); equal to first for a single colour
+    // The mixes this pair may use: the colour the eye sees (linear-light
+    // average, in OKLab) plus a penalty that grows with how far apart the two
+    // colours are, since a coarse mix of distant colours shows as a pattern.
+    int level_count = 1;
+    std::array<std::uint8_t, mix_levels> level{};
+    std::array<Lab, mix_levels> seen{};
+    std::array<float, mix_levels> penalty{};
+    // The line from first to second, for a quick lower bound on a row's cost.
+    Lab origin;
+    Lab direction;
+    float direction_length2 = 0.0f;  // 0 for a single colour
+    float bend = 0.0f;  // the farthest any allowed mix lies from that line
+};
+
+// Which mixes a pair may use.
+enum class MixRule {
+    plain,       // no mixing: each pixel shows one of the two colours
+    dithered,    // all 17 levels for close colours, every fourth (2 × 2 patterns) for distant ones
+};
+
+struct PairMixTable {
+    std::array<Lab, 16> colour{};  // each palette colour as the screen shows it, in OKLab
+    std::array<LinearRgb, 16> linear{};
+    std::vector<PairMix> mixes;    // the 15 single colours first, then the 105 pairs
+};
+
+PairMixTable build_pair_mix_table(const Palette16& palette, const SrgbDecoder& decoder, MixRule rule);
+
+// The RGB bytes the screen shows for a palette colour.
+std::array<std::uint8_t, 3> shown_rgb(const Palette16& palette, int colour);

@@ -1,0 +1,52 @@
+#pragma once
+// Turns scaled source frames into SCREEN 2 pictures, one 8 × 1 row at a time:
+// for every row an exhaustive search over the 15 single colours and the 105
+// pairs of colours 1-15 (never colour 0, which shows the backdrop), in OKLab,
+// against the colours the screen really shows. It remembers the previous
+// picture, so that still content keeps its rows and the engine has fewer
+// blocks to redraw.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "colour_model.h"
+#include "frame_sources.h"
+#include "source_frame.h"
+
+enum class DitherMode {
+    ordered,    // 4 × 4 ordered dither of the mixes of a pair; stable from picture to picture
+    none,       // each pixel shows the nearer colour of its row's pair
+    diffusion,  // error diffusion: finer for still pictures, but it shimmers on moving ones
+};
+
+struct QuantiserSettings {
+    Palette16 palette = msx1_built_in_palette;
+    DitherMode dither = DitherMode::ordered;
+    // Keep a row's previous colours and pattern while they cost little more than the best.
+    bool hold_rows = true;
+    // Worker threads, each taking a band of rows; the picture is the same for any count.
+    int threads = 2;
+};
+
+class PictureQuantiser {
+public:
+    explicit PictureQuantiser(const QuantiserSettings& settings);
+    ~PictureQuantiser();
+    PictureQuantiser(const PictureQuantiser&) = delete;
+    PictureQuantiser& operator=(const PictureQuantiser&) = delete;
+
+    // The picture in the top-left blocks of the screen; blocks outside it stay
+    // 0. frame's size as SourceFrame says.
+    ScreenPicture quantise(const SourceFrame& frame);
+
+    // Forgets the previous picture (after a cut, say).
+    void forget_previous();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// What the screen shows for the top-left width × height pixels of a picture,
+// coloured by palette as the test machine's screen colours it.
+SourceFrame shown_picture(const ScreenPicture& picture, const Palette16& palette, int width, int height);

@@ -1,0 +1,42 @@
+#pragma once
+// A video's pictures as the builder reads them: "<NAME><NNNN>.s02" with the
+// matching 24-bit "<NAME><NNNN>.bmp", one pair for every 1/rate s of the
+// chosen stretch of the video.
+#include <optional>
+#include <string>
+
+#include "picture_files.h"
+#include "picture_quantiser.h"
+#include "picture_size.h"
+#include "progress_sink.h"
+
+// Four digits number the pictures.
+inline constexpr int most_pictures = 10000;
+
+struct SeriesSettings {
+    double rate = 10.0;       // pictures per second
+    double start = 0.0;       // seconds into the video
+    double duration = -1.0;   // seconds; to the video's end when negative
+    std::optional<PictureSize> size;  // the largest that keeps the video's aspect when not given
+    Framing framing = Framing::fit;
+    QuantiserSettings quantiser;
+};
+
+struct SeriesResult {
+    std::string message;  // empty on success; else what is wrong, naming the file
+    bool cancelled = false;
+    int pictures = 0;
+    PictureSize size;
+    int skipped_frames = 0;    // frames the decoder refused on the way
+    bool cut_at_limit = false;  // the video held more than most_pictures
+    double video_duration = 0.0;
+};
+
+// Writes the series into folder (which must exist) as base_name0000 on. The
+// progress runs from 0 to 100 over the pictures expected.
+SeriesResult import_picture_series(const std::string& video_path, const std::string& folder,
+                                   const std::string& base_name, const SeriesSettings& settings,
+                                   ProgressSink& progress);
+
+// The file of picture number n of the series.
+std::string series_file(const std::string& folder, const std::string& base_name, int number, const char* extension);

@@ -1,0 +1,183 @@
+#include "sound_track.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+#include "media_file.h"
+#include "preview_wav.h"
+
+namespace {
+
+struct ResamplerFree {
+    void operator()(SwrContext* context) const { swr_free(&context); }
+};
+
+// Mixes every channel to one, with the sinc filter long enough that almost
+// nothing above the new Nyquist rate folds back into the band.
+std::unique_ptr<SwrContext, ResamplerFree> make_resampler(const AVCodecContext& codec, int sample_rate,
+                                                         std::string& error)
+{
+    SwrContext* context = nullptr;
+    AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
+    AVChannelLayout input{};
+    if (codec.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || codec.ch_layout.nb_channels <= 0)
+        av_channel_layout_default(&input, std::max(1, codec.ch_layout.nb_channels));
+    else
+        av_channel_layout_copy(&input, &codec.ch_layout);
+    const int code = swr_alloc_set_opts2(&context, &mono, AV_SAMPLE_FMT_FLT, sample_rate, &input,
+                                         codec.sample_fmt, codec.sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&input);
+    std::unique_ptr<SwrContext, ResamplerFree> handle(context);
+    if (code < 0 || !handle) {
+        error = "cannot mix its sound to mono (" + media_error_text(code) + ")";
+        return nullptr;
+    }
+    av_opt_set_int(context, "filter_size", 64, 0);
+    av_opt_set_double(context, "cutoff", 0.95, 0);
+    av_opt_set_int(context, "linear_interp", 1, 0);
+    // Every channel keeps its weight, so a stereo mix never clips.
+    av_opt_set_double(context, "rematrix_maxval", 1.0, 0);
+    if (const int init = swr_init(context); init < 0) {
+        error = "cannot resample its sound (" + media_error_text(init) + ")";
+        return nullptr;
+    }
+    return handle;
+}
+
+}  // namespace
+
+std::string read_sound_track(const std::string& path, double start, double length, int sample_rate,
+                             SoundTrack& track)
+{
+    track = SoundTrack{};
+    std::string error;
+    FormatHandle format = open_media_file(path, error);
+    if (!format) return error;
+    AVStream* stream = nullptr;
+    for (unsigned k = 0; k < format->nb_streams; ++k) {
+        if (stream == nullptr && format->streams[k]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+            stream = format->streams[k];
+        else
+            format->streams[k]->discard = AVDISCARD_ALL;
+    }
+    if (stream == nullptr) return {};
+    CodecHandle codec = open_decoder(*stream, error);
+    if (!codec) return error;
+    track.present = true;
+    track.codec = avcodec_get_name(stream->codecpar->codec_id);
+    if (codec->sample_rate <= 0) return "its sound stream has no sample rate";
+    auto resampler = make_resampler(*codec, sample_rate, error);
+    if (!resampler) return error;
+
+    const double origin =
+        stream->start_time != AV_NOPTS_VALUE ? static_cast<double>(stream->start_time) * av_q2d(stream->time_base) : 0.0;
+    if (start > 1.0) {
+        const auto stamp = static_cast<std::int64_t>((start - 1.0 + origin) / av_q2d(stream->time_base));
+        if (av_seek_frame(format.get(), stream->index, stamp, AVSEEK_FLAG_BACKWARD) >= 0)
+            avcodec_flush_buffers(codec.get());
+    }
+    // Samples are placed by the time stamp of the first decoded frame, so a
+    // seek that lands early is trimmed to start exactly.
+    double first_time = -1.0;
+    std::vector<float> all;
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    bool input_ended = false;
+    const double wanted_end = length < 0.0 ? 1e18 : start + length + 0.5;
+    for (;;) {
+        int code = avcodec_receive_frame(codec.get(), frame);
+        if (code == 0) {
+            if (first_time < 0.0) {
+                const std::int64_t stamp = frame->best_effort_timestamp;
+                first_time = stamp == AV_NOPTS_VALUE ? 0.0 : static_cast<double>(stamp) * av_q2d(stream->time_base) - origin;
+            }
+            const int room = swr_get_out_samples(resampler.get(), frame->nb_samples);
+            const std::size_t at = all.size();
+            all.resize(at + static_cast<std::size_t>(std::max(room, 0)));
+            auto* out = reinterpret_cast<std::uint8_t*>(all.data() + at);
+            const int made = swr_convert(resampler.get(), &out, room,
+                                         const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
+            all.resize(at + static_cast<std::size_t>(std::max(made, 0)));
+            av_frame_unref(frame);
+            if (first_time + static_cast<double>(all.size()) / sample_rate > wanted_end) break;
+            continue;
+        }
+        if (code == AVERROR_EOF) break;
+        if (code != AVERROR(EAGAIN)) {
+            ++track.skipped_packets;
+            continue;
+        }
+        if (input_ended) {
+            avcodec_send_packet(codec.get(), nullptr);
+            continue;
+        }
+        code = av_read_frame(format.get(), packet);
+        if (code < 0) {
+            input_ended = true;
+            continue;
+        }
+        if (packet->stream_index == stream->index && avcodec_send_packet(codec.get(), packet) < 0)
+            ++track.skipped_packets;
+        av_packet_unref(packet);
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    // What the filter still holds.
+    const int room = swr_get_out_samples(resampler.get(), 0);
+    if (room > 0) {
+        const std::size_t at = all.size();
+        all.resize(at + static_cast<std::size_t>(room));
+        auto* out = reinterpret_cast<std::uint8_t*>(all.data() + at);
+        const int made = swr_convert(resampler.get(), &out, room, nullptr, 0);
+        all.resize(at + static_cast<std::size_t>(std::max(made, 0)));
+    }
+
+    if (first_time < 0.0) first_time = 0.0;
+    // The samples from start on; a sound that begins late is led in by silence.
+    const auto offset = static_cast<std::int64_t>(std::llround((start - first_time) * sample_rate));
+    const std::size_t wanted =
+        length < 0.0 ? SIZE_MAX : static_cast<std::size_t>(std::llround(length * sample_rate));
+    if (offset >= 0) {
+        const std::size_t from = std::min(all.size(), static_cast<std::size_t>(offset));
+        track.samples.assign(all.begin() + static_cast<std::ptrdiff_t>(from), all.end());
+    } else {
+        track.samples.assign(static_cast<std::size_t>(-offset), 0.0f);
+        track.samples.insert(track.samples.end(), all.begin(), all.end());
+    }
+    if (track.samples.size() > wanted) track.samples.resize(wanted);
+    return {};
+}
+
+std::vector<std::int16_t> to_pcm16(const std::vector<float>& samples, std::size_t count)
+{
+    float peak = 0.0f;
+    for (const float s : samples) peak = std::max(peak, std::fabs(s));
+    // Silence stays silence rather than noise raised to full scale.
+    const float gain = peak > 1e-4f ? 32000.0f / peak : 0.0f;
+    std::vector<std::int16_t> pcm(count, 0);
+    const std::size_t n = std::min(count, samples.size());
+    for (std::size_t k = 0; k < n; ++k)
+        pcm[k] = static_cast<std::int16_t>(std::lround(std::clamp(samples[k] * gain, -32767.0f, 32767.0f)));
+    return pcm;
+}
+
+std::vector<std::uint8_t> mono_wav_image(const std::vector<std::int16_t>& samples, int sample_rate)
+{
+    std::vector<std::uint8_t> image(preview_header_size + samples.size() * 2);
+    write_preview_header(image.data(), static_cast<std::uint32_t>(sample_rate), static_cast<std::int32_t>(samples.size()));
+    for (std::size_t k = 0; k < samples.size(); ++k) {
+        const auto value = static_cast<std::uint16_t>(samples[k]);
+        image[preview_header_size + 2 * k] = static_cast<std::uint8_t>(value & 0xFF);
+        image[preview_header_size + 2 * k + 1] = static_cast<std::uint8_t>(value >> 8);
+    }
+    return image;
+}

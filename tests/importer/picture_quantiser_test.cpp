@@ -1,0 +1,129 @@
+// The quantiser's rules, for every dither mode and both built-in palettes:
+// rows the screen can show exactly come back exactly, colour 0 (the
+// backdrop) is never used, a still input changes no row, and the thread
+// count never changes the picture.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "pair_mixes.h"
+#include "picture_quantiser.h"
+
+namespace {
+
+struct Case {
+    const char* name;
+    DitherMode dither;
+    bool msx2;
+};
+
+const Case cases[] = {
+    {"ordered_msx1", DitherMode::ordered, false}, {"none_msx1", DitherMode::none, false},
+    {"diffusion_msx1", DitherMode::diffusion, false}, {"ordered_msx2", DitherMode::ordered, true},
+    {"none_msx2", DitherMode::none, true}, {"diffusion_msx2", DitherMode::diffusion, true},
+};
+
+class QuantiserRules : public testing::TestWithParam<Case> {
+protected:
+    QuantiserSettings settings() const
+    {
+        QuantiserSettings s;
+        s.dither = GetParam().dither;
+        s.palette = GetParam().msx2 ? msx2_built_in_palette : msx1_built_in_palette;
+        return s;
+    }
+};
+
+// Each 8 × 1 row of random colours 1-15 (one or two of them) in a random pattern,
+// in the RGB the screen shows them in.
+SourceFrame two_colour_rows(const Palette16& palette, int width, int height, std::uint32_t seed)
+{
+    std::mt19937 random(seed);
+    SourceFrame frame{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * 3))};
+    for (int y = 0; y < height; ++y)
+        for (int x0 = 0; x0 < width; x0 += 8) {
+            const int a = 1 + static_cast<int>(random() % 15), b = 1 + static_cast<int>(random() % 15);
+            const unsigned bits = random() & 0xFF;
+            for (int i = 0; i < 8; ++i) {
+                const auto rgb = shown_rgb(palette, (bits >> i & 1) != 0 ? b : a);
+                std::copy(rgb.begin(), rgb.end(), &frame.rgb[static_cast<std::size_t>((y * width + x0 + i) * 3)]);
+            }
+        }
+    return frame;
+}
+
+// Smooth colour fields with texture and noise, black and white patches, and
+// saturated corners: the kinds of content that tempt a quantiser to colour 0.
+SourceFrame photo_like(int width, int height, std::uint32_t seed)
+{
+    std::mt19937 random(seed);
+    SourceFrame frame{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * 3))};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = &frame.rgb[static_cast<std::size_t>((y * width + x) * 3)];
+            const int noise = static_cast<int>(random() % 21) - 10;
+            const int value[3] = {x * 255 / width + noise, y * 255 / height + noise, (x + y) % 64 * 4 + noise};
+            for (int k = 0; k < 3; ++k) p[k] = static_cast<std::uint8_t>(std::clamp(value[k], 0, 255));
+            if (x < 16 && y < 16) p[0] = p[1] = p[2] = 0;
+            if (x >= width - 16 && y < 16) p[0] = p[1] = p[2] = 255;
+        }
+    return frame;
+}
+
+TEST_P(QuantiserRules, RowsOfAtMostTwoScreenColoursComeBackExactly)
+{
+    PictureQuantiser quantiser(settings());
+    // The second frame follows a different one, so rows held from it must give way.
+    for (std::uint32_t seed : {1u, 2u}) {
+        const SourceFrame frame = two_colour_rows(settings().palette, 256, 192, seed);
+        const SourceFrame shown = shown_picture(quantiser.quantise(frame), settings().palette, 256, 192);
+        EXPECT_EQ(shown.rgb, frame.rgb) << "frame " << seed;
+    }
+}
+
+TEST_P(QuantiserRules, NeverUsesColourZero)
+{
+    PictureQuantiser quantiser(settings());
+    const SourceFrame black{32, 16, std::vector<std::uint8_t>(32 * 16 * 3, 0)};
+    for (const SourceFrame& frame : {black, photo_like(256, 192, 3), photo_like(40, 24, 4)}) {
+        const ScreenPicture picture = quantiser.quantise(frame);
+        for (int by = 0; by < frame.height / 8; ++by)
+            for (int bx = 0; bx < frame.width / 8; ++bx)
+                for (int n = 0; n < 8; ++n) {
+                    const std::uint8_t colour = picture.colour[static_cast<std::size_t>((by * 32 + bx) * 8 + n)];
+                    ASSERT_NE(colour & 15, 0) << frame.width << "x" << frame.height << " block " << bx << "," << by;
+                    ASSERT_NE(colour >> 4, 0) << frame.width << "x" << frame.height << " block " << bx << "," << by;
+                }
+    }
+}
+
+TEST_P(QuantiserRules, StillInputChangesNoRow)
+{
+    PictureQuantiser quantiser(settings());
+    const SourceFrame frame = photo_like(256, 192, 5);
+    const ScreenPicture first = quantiser.quantise(frame);
+    for (int repeat = 0; repeat < 2; ++repeat) {
+        const ScreenPicture again = quantiser.quantise(frame);
+        EXPECT_EQ(again.pattern, first.pattern);
+        EXPECT_EQ(again.colour, first.colour);
+    }
+}
+
+TEST_P(QuantiserRules, ThreadCountDoesNotChangeThePictures)
+{
+    QuantiserSettings one = settings(), two = settings();
+    one.threads = 1;
+    two.threads = 2;
+    PictureQuantiser single(one), pair(two);
+    for (std::uint32_t seed = 10; seed < 13; ++seed) {
+        const SourceFrame frame = photo_like(256, 184, seed);
+        const ScreenPicture a = single.quantise(frame), b = pair.quantise(frame);
+        EXPECT_EQ(a.pattern, b.pattern) << "frame " << seed;
+        EXPECT_EQ(a.colour, b.colour) << "frame " << seed;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, QuantiserRules, testing::ValuesIn(cases),
+                         [](const testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+
+}  // namespace
