@@ -95,7 +95,8 @@ WavContents read_wav(const std::uint8_t* image, std::int32_t length, WavReading 
     std::int64_t declared = u32_at(image + data + 4);
     const std::int64_t available = length - (data + 8);
     if (declared > available) {
-        const bool streamed = reading == WavReading::tolerant &&
+        // A header cut off by the end of the file leaves nothing to stream.
+        const bool streamed = reading == WavReading::tolerant && available >= 0 &&
                               std::find(std::begin(streamed_length_marks), std::end(streamed_length_marks),
                                         static_cast<std::uint32_t>(declared)) != std::end(streamed_length_marks);
         if (!streamed) {

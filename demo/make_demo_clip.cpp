@@ -4,6 +4,7 @@
 // a phone would give it (OUTDIR/clip.mp4: 6 s of H.264 at 640 × 480 and
 // 30 frames a second, the tune in AAC), the input of `reelcart make`.
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "demo_scene.h"
@@ -11,10 +12,27 @@
 #include "tune_writer.h"
 #include "video_clip_writer.h"
 
+namespace {
+const char usage[] =
+    "usage: make_demo_clip OUTDIR\n"
+    "Writes the bundled default clip: 90 picture pairs in OUTDIR/pictures\n"
+    "(clip0000.s02/.bmp to clip0089) and a 4-second tune, OUTDIR/clip.wav.\n";
+}  // namespace
+
 int main(int argc, char** argv)
 {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    // A folder name that starts with "-" is taken for an option the user
+    // mistyped; "./-x" names such a folder.
+    if (argc == 2 && argv[1][0] == '-') {
+        std::fprintf(stderr, "make_demo_clip: unknown option %s\n%s", argv[1], usage);
+        return 2;
+    }
     if (argc != 2) {
-        std::fputs("usage: make_demo_clip OUTDIR\n", stderr);
+        std::fputs(usage, stderr);
         return 2;
     }
     const std::filesystem::path out = argv[1];

@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "build_choices.h"
 #include "build_form.h"
 #include "build_parameters.h"
 #include "build_messages.h"
 #include "command_messages.h"
 #include "file_failure_recorder.h"
+#include "kept_message.h"
 #include "option_checks.h"
 #include "run_build.h"
 
@@ -20,26 +22,9 @@ namespace {
 constexpr const char* program = "reelcart";
 
 struct BuildOptions {
-    BuildFormValues form;
-    std::string type = "16k";
-    std::string mbit = "8";
-    std::string psg_buffer = "1.0";
-    std::string draw_time = "1.0";
+    BuildChoices choices;
+    BuildFormValues& form = choices.form;
 };
-
-class KeptMessage final : public MessageSink {
-public:
-    void show_message(std::string_view text, MessageIcon) override { text_ = text; }
-    const std::string& text() const { return text_; }
-
-private:
-    std::string text_;
-};
-
-RomType rom_type(const std::string& type)
-{
-    return type == "8k" ? RomType::k8 : type == "8kkon" ? RomType::k8_kon : RomType::k16;
-}
 
 int wrong_command_line(const std::string& what)
 {
@@ -75,10 +60,7 @@ int build(BuildOptions& options)
     read_whole_number(form.last_number, last);
     if (first > last)
         return wrong_command_line("--first " + form.first_number + " comes after --last " + form.last_number);
-    form.type = rom_type(options.type);
-    form.mbit = std::stoi(options.mbit);
-    form.psg_buffer = std::stod(options.psg_buffer);
-    form.draw_time = std::stod(options.draw_time);
+    apply_build_choices(options.choices);
     note_sound_length(form);
 
     FileFailureRecorder files(current_file_system());
@@ -113,24 +95,7 @@ void add_build_command(ProgramCommandLine& line)
     add_whole_number_option(*command, "--first", form.first_number, 0, 9999, "first picture number");
     add_whole_number_option(*command, "--last", form.last_number, 0, 9999, "last picture number");
     add_decimal_option(*command, "--rate", form.picture_rate, 6, 60, "pictures per second of the series, 6-60");
-    add_decimal_option(*command, "--error", form.image_error, 0, 9999, "image error, 0-9999");
-    add_whole_number_option(*command, "--ticks", form.frame_ticks, 1, 1800,
-                            "ticks (1/60 s) between block selections");
-    add_whole_number_option(*command, "--repeat", form.repeat_ticks, 0, 255,
-                            "ticks to wait before playing again, 0: play once");
-    add_choice_option(*command, "--type", options->type, {"16k", "8k", "8kkon"},
-                      "mapper: ASCII16, ASCII8, Konami with SCC");
-    add_choice_option(*command, "--mbit", options->mbit, {"1", "2", "4", "8", "16", "32"},
-                      "ROM size in Mbit; 16 at most for the 8K types");
-    add_choice_option(*command, "--psg-buffer", options->psg_buffer, {"1.0", "1.2", "1.5"},
-                      "sound buffer factor");
-    add_choice_option(*command, "--draw-time", options->draw_time, {"1.0", "1.03", "1.1"},
-                      "drawing time correction");
-    command->add_flag("--msx2", form.msx2, "time and colour for MSX2")->disable_flag_override();
-    command->add_flag("--colour-compat", form.colour_compat, "store the palette for MSX2 machines")
-        ->disable_flag_override();
-    command->add_flag("--fastest", form.fastest, "round only the running total of frame times")
-        ->disable_flag_override();
+    add_build_choices(*command, options->choices);
     command->footer(
         "Prints the build's summary on standard output (also after \"data over\", when the\n"
         "cartridge filled up before the clip ended) and notes on standard error.\n"

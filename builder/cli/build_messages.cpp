@@ -44,8 +44,11 @@ FileProblem build_failure(const std::string& message, const std::optional<FileFa
     if (failure) return file_problem(failure, reelcart_file_messages, message, "");
     const std::vector<std::string> parts = parts_of(message);
     // "PATH : 日本語 : English", the pictures' and the sound's own messages.
-    if (parts.size() == 3 && is_ascii(parts[0]) && !is_ascii(parts[1]))
-        return {parts[0], parts[2] + " (" + parts[1] + ")"};
+    if (parts.size() == 3 && is_ascii(parts[0]) && !is_ascii(parts[1])) {
+        std::string english = parts[2];
+        if (english.rfind(parts[0] + " ", 0) == 0) english.erase(0, parts[0].size() + 1);  // "sound.bin is longer ..."
+        return {parts[0], english + " (" + parts[1] + ")"};
+    }
     // "日本語 : English : detail", the configuration file's.
     if (parts.size() == 3 && !is_ascii(parts[0]))
         return {"reelcart_config.txt", parts[1] + " in section \"" + parts[2] + "\" (" + parts[0] + ")"};
@@ -58,8 +61,8 @@ FileProblem build_failure(const std::string& message, const std::optional<FileFa
 std::string sound_length_note(std::uintmax_t sound_bytes, double clip_seconds)
 {
     const double sound_seconds = static_cast<double>(sound_bytes) / sound_bytes_per_second;
-    // Half a second or a tenth, whichever is more, passes unremarked.
-    const double tolerance = std::max(0.5, clip_seconds / 10.0);
+    // A second or a fifth of the clip, whichever is more, passes unremarked.
+    const double tolerance = std::max(1.0, clip_seconds / 5.0);
     if (std::fabs(sound_seconds - clip_seconds) <= tolerance) return {};
     return "the sound lasts " + seconds_text(sound_seconds) + " (" + std::to_string(sound_bytes) +
            " bytes at 7120 a second), the clip " + seconds_text(clip_seconds) +

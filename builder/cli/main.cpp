@@ -1,7 +1,10 @@
-// reelcart: with no arguments the builder dialog; "build" and "preview" for
-// scripts and for watching a cartridge without an MSX.
+// reelcart: with no arguments the builder dialog; "build", "make" and
+// "import" for scripts and for cartridges straight from video files,
+// "preview" for watching a cartridge without an MSX.
 #include "build_command.h"
 #include "builder_dialog_main.h"
+#include "import_command.h"
+#include "make_command.h"
 #include "preview_command.h"
 #include "program_command_line.h"
 
@@ -9,9 +12,11 @@ int main(int argc, char** argv)
 {
     if (argc < 2) return run_builder_dialog(argc, argv);
     ProgramCommandLine line("reelcart",
-                            "reelcart builds MSX movie cartridges (MegaROM images) from SCREEN 2 pictures and a "
-                            "sound stream,\nand runs them on a built-in MSX. Without arguments it opens its dialog.");
+                            "reelcart builds MSX movie cartridges (MegaROM images) from any video file or from "
+                            "SCREEN 2\npictures and a sound stream, and runs them on a built-in MSX. Without arguments it opens its dialog.");
     add_build_command(line);
+    add_make_command(line);
+    add_import_command(line);
     add_preview_command(line);
     return line.run(argc, argv);
 }

@@ -21,11 +21,19 @@ namespace {
 
 constexpr const char* program = "reelcart";
 
+// Without --mbit the chain picks the smallest size that holds the clip.
+BuildChoices without_size()
+{
+    BuildChoices choices;
+    choices.mbit.clear();
+    return choices;
+}
+
 struct MakeOptions {
     std::string video;
     std::string output;
     PictureOptions pictures;
-    BuildChoices build;
+    BuildChoices build = without_size();
     bool exact = false;
     bool no_preview = false;
 };
@@ -70,10 +78,8 @@ int make(MakeOptions& options)
     if (settings.base_name.empty()) settings.base_name = "clip";
     settings.output_path = options.output.empty() ? settings.base_name + ".rom" : options.output;
     settings.work_folder = settings.base_name + ".reelcart";
-    if (std::string problem = read_build_choices(options.build, settings.build); !problem.empty()) {
-        report_problem(program, "", problem);
-        return 2;
-    }
+    apply_build_choices(options.build);
+    settings.build = options.build.form;
     settings.mbit_given = !options.build.mbit.empty();
     settings.exact_sound = options.exact;
     int ticks = 6;
@@ -133,7 +139,7 @@ void add_make_command(ProgramCommandLine& line)
     add_text_option(*command, "-o,--output", options->output, "the cartridge file (default NAME.rom)")
         ->type_name("FILE");
     add_picture_options(*command, options->pictures);
-    add_build_choices(*command, options->build, BuildChoiceDefaults::smallest_size);
+    add_build_choices(*command, options->build, "the smallest that holds the whole clip");
     command->add_flag("--exact", options->exact, "convert the sound with the exact search (as trivox convert) "
                                                  "instead of the quality one (as trivox convert --quality)")
         ->disable_flag_override();

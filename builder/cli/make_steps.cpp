@@ -1,15 +1,11 @@
 #include "make_steps.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 
-#include "conversion_texts.h"
 #include "file_messages.h"
-#include "quality_conversion.h"
+#include "kept_message.h"
 #include "rom_type.h"
 #include "run_build.h"
 #include "run_conversion.h"
@@ -56,12 +52,6 @@ public:
 private:
     fs::path home_;
     std::error_code error_;
-};
-
-class KeptMessage final : public MessageSink {
-public:
-    void show_message(std::string_view text, MessageIcon) override { text_ = std::string(text); }
-    std::string text_;
 };
 
 bool fail(MakeResult& result, std::string file, std::string what)
@@ -111,14 +101,17 @@ bool convert_sound(const MakeSettings& settings, MakeResult& result, MakeReporte
     if (const std::string problem = inside.problem(); !problem.empty())
         return fail(result, settings.work_folder, problem);
     KeptMessage message;
-    const bool done = settings.exact_sound ? run_conversion("sound.wav", progress, message)
-                                           : run_quality_conversion("sound.wav", progress, message);
-    if (done) return true;
-    if (message.text_ == cancelled_message) {
+    ConversionOptions how;
+    how.quality_search = !settings.exact_sound;
+    how.replace_outputs_together = true;
+    ConversionReport report;
+    if (run_conversion_with_options("sound.wav", progress, message, how, report)) return true;
+    if (report.cancelled) {
         result.cancelled = true;
         return false;
     }
-    return fail(result, settings.work_folder + "/sound.wav", message.text_);
+    const std::string file = report.failed_output.empty() ? "sound.wav" : report.failed_output;
+    return fail(result, settings.work_folder + "/" + file, message.text());
 }
 
 std::vector<int> sizes_to_try(const MakeSettings& settings)
@@ -150,11 +143,11 @@ bool build_cartridge(const MakeSettings& settings, MakeResult& result, MakeRepor
             KeptMessage message;
             if (!run_build(form, message)) {
                 progress.close_progress();
-                return fail(result, settings.work_folder, message.text_);
+                return fail(result, settings.work_folder, message.text());
             }
             result.mbit = sizes[k];
-            result.build_summary = message.text_;
-            result.data_over = message.text_.find(" data over ") != std::string::npos;
+            result.build_summary = message.text();
+            result.data_over = message.text().find(" data over ") != std::string::npos;
             if (progress.progress_tick(100.0 * static_cast<double>(k + 1) / static_cast<double>(sizes.size())) ==
                 ProgressAnswer::cancel) {
                 result.cancelled = true;

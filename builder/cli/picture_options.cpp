@@ -21,7 +21,8 @@ void add_picture_options(CLI::App& command, PictureOptions& options)
                     "picture size WxH, multiples of 8 up to 256x192 (default: the largest that keeps the "
                     "video's shape)");
     CLI::Option* fit =
-        command.add_flag("--fit", "show the whole video, with black bars where the shapes differ (default)");
+        command.add_flag("--fit", options.fit, "show the whole video, with black bars where the shapes differ (default)")
+            ->disable_flag_override();
     command.add_flag("--fill", options.fill, "fill the picture, cropping the video's excess")
         ->disable_flag_override()
         ->excludes(fit);

@@ -12,6 +12,7 @@ struct PictureOptions {
     std::string start = "0";
     std::string duration;
     std::string size;
+    bool fit = false;  // the default; the flag is there to say so
     bool fill = false;
     std::string palette;  // msx1 or msx2; empty: msx1, or msx2 with --msx2
     std::string dither = "ordered";

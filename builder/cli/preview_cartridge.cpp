@@ -4,6 +4,7 @@
 #include "cartridge_type.h"
 #include "command_messages.h"
 #include "file_failure_recorder.h"
+#include "preview_run.h"
 #include "whole_file.h"
 
 std::string load_preview_cartridge(const std::string& path, std::optional<RomType> given, MachineConfig& config)
@@ -27,4 +28,21 @@ std::string load_preview_cartridge(const std::string& path, std::optional<RomTyp
         return "no reelcart engine in the image to tell its type; give --type 16k, 8k or 8kkon";
     config.rom_type = found ? *found : *given;
     return check_machine_config(config);
+}
+
+PreviewOutcome preview_cartridge(const std::string& rom_path, const std::string& folder, double seconds,
+                                 InterruptCatcher& interrupt)
+{
+    MachineConfig config;
+    if (std::string problem = load_preview_cartridge(rom_path, std::nullopt, config); !problem.empty())
+        return {false, rom_path, std::move(problem)};
+    Machine machine(config);
+    if (!machine.boot()) return {false, rom_path, no_cartridge_header};
+    PreviewSettings settings;
+    settings.seconds = seconds;
+    settings.folder = folder;
+    settings.progress_label = "previewing";
+    settings.stop_requested = [&interrupt] { return interrupt.interrupted(); };
+    PreviewRun run = run_preview(machine, settings);
+    return {run.stopped, std::move(run.failed_file), std::move(run.failure)};
 }

@@ -5,18 +5,13 @@
 #include "preview_command.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 
-#include "cartridge_type.h"
 #include "command_messages.h"
-#include "file_failure_recorder.h"
 #include "option_checks.h"
 #include "preview_cartridge.h"
-#include "preview_output_folder.h"
 #include "preview_run.h"
-#include "psg_wav.h"
-#include "vdp.h"
+#include "preview_summary.h"
 
 namespace {
 
@@ -28,6 +23,7 @@ struct PreviewOptions {
     std::string machine = "msx1";
     std::string hz = "60";
     bool vdp_wait = false;
+    int seconds = 10;
     PreviewSettings settings;
 };
 
@@ -45,41 +41,6 @@ std::optional<RomType> given_type(const std::string& name)
     return name == "8k" ? RomType::k8 : name == "8kkon" ? RomType::k8_kon : RomType::k16;
 }
 
-void print_summary(const PreviewOptions& options, const Machine& machine, const PreviewRun& run)
-{
-    const std::string& folder = options.settings.folder;
-    const double seconds = static_cast<double>(machine.clock()) / static_cast<double>(msx_clock_hz);
-    std::printf("cartridge type: %s%s\n", rom_type_name(machine.config().rom_type),
-                options.type.empty() ? " (found from its engine)" : "");
-    std::printf("ran %.2f s (%llu ticks at %d Hz)\n", seconds, static_cast<unsigned long long>(run.ticks),
-                machine.config().hz);
-    std::printf("pictures written: %d (frame-00000.png to frame-%05d.png in %s)\n", run.pictures,
-                run.pictures > 0 ? run.pictures - 1 : 0, folder.c_str());
-    std::printf("frames drawn: %llu (VRAM written in %llu ticks)\n",
-                static_cast<unsigned long long>(run.frames_drawn),
-                static_cast<unsigned long long>(run.ticks_with_vram_writes));
-    std::printf("samples played (channel A volume writes): %llu, %.1f per second\n",
-                static_cast<unsigned long long>(run.samples_played),
-                static_cast<double>(run.samples_played) / seconds);
-    std::printf("sound.wav: %zu samples at %d Hz\n", run.sound.size(), wav_sample_rate);
-    const Vdp& vdp = machine.vdp();
-    std::printf("too-fast VRAM accesses (< %u T-states apart): %llu\n", Vdp::min_access_gap,
-                static_cast<unsigned long long>(vdp.too_fast_count()));
-    for (std::size_t i = 0; i < vdp.too_fast_log().size() && i < 10; ++i) {
-        const TooFastAccess& access = vdp.too_fast_log()[i];
-        std::printf("  at T-state %llu, %u after the previous one, instruction at 0x%04X\n",
-                    static_cast<unsigned long long>(access.clock), access.gap, access.pc);
-    }
-}
-
-// A file the preview writes failed: which one and why.
-int write_failure(const std::string& path, const std::string& message, const FileFailureRecorder& files)
-{
-    const FileProblem problem = file_problem(files.last_failure(), reelcart_file_messages, message, path);
-    report_problem(program, problem.file, problem.what);
-    return 1;
-}
-
 int preview(PreviewOptions& options)
 {
     MachineConfig config;
@@ -93,25 +54,16 @@ int preview(PreviewOptions& options)
     }
     Machine machine(config);
     if (!machine.boot()) {
-        report_problem(program, options.rom_path, "the BIOS found no cartridge header \"AB\" to start");
+        report_problem(program, options.rom_path, no_cartridge_header);
         return 1;
     }
-    const std::string& folder = options.settings.folder;
-    if (const std::string problem = prepare_preview_folder(folder); !problem.empty()) {
-        report_problem(program, folder, problem);
+    options.settings.seconds = options.seconds;
+    const PreviewRun run = run_preview(machine, options.settings);
+    if (!run.failure.empty()) {
+        report_problem(program, run.failed_file, run.failure);
         return 1;
     }
-
-    FileFailureRecorder files(current_file_system());
-    const ScopedFileSystem recording(files);
-    TerminalProgressBar progress("running");
-    const PreviewRun run = run_preview(machine, options.settings, progress);
-    if (!run.failure.empty()) return write_failure(run.failed_file, run.failure, files);
-    progress.finish(true);
-    const std::string wav_path = (std::filesystem::path(folder) / "sound.wav").string();
-    if (const std::string message = write_wav(run.sound, wav_sample_rate, wav_path); !message.empty())
-        return write_failure(wav_path, message, files);
-    print_summary(options, machine, run);
+    print_preview_summary(machine, run, options.settings.folder, !options.type.empty());
     return 0;
 }
 
@@ -136,7 +88,7 @@ void add_preview_command(ProgramCommandLine& line)
     add_choice_option(*command, "--hz", options->hz, {"60", "50"}, "frame rate of the video signal");
     command->add_flag("--vdp-wait", options->vdp_wait, "every VDP port access costs one more wait state")
         ->disable_flag_override();
-    add_whole_number_option(*command, "--seconds", options->settings.seconds, 1, 600, "seconds to run");
+    add_whole_number_option(*command, "--seconds", options->seconds, 1, 600, "seconds to run");
     add_whole_number_option(*command, "--every", options->settings.every, 1, 1000000,
                             "ticks (frames of the video signal) between pictures");
     command->footer(

@@ -1,6 +1,11 @@
 #include "preview_run.h"
 
+#include <cmath>
+#include <filesystem>
+
 #include "engine_images.h"
+#include "file_failure_recorder.h"
+#include "terminal_progress.h"
 #include "preview_output_folder.h"
 #include "psg_wav.h"
 #include "screen_image.h"
@@ -45,16 +50,33 @@ private:
     std::uint64_t drawn_ = 0;
 };
 
+// A file the preview writes failed: which one and why.
+void note_failure(PreviewRun& run, const std::string& path, const std::string& message,
+                  const FileFailureRecorder& files)
+{
+    const FileProblem problem = file_problem(files.last_failure(), reelcart_file_messages, message, path);
+    run.failed_file = problem.file;
+    run.failure = problem.what;
+}
+
 }  // namespace
 
-PreviewRun run_preview(Machine& machine, const PreviewSettings& settings, TerminalProgressBar& progress)
+PreviewRun run_preview(Machine& machine, const PreviewSettings& settings)
 {
     PreviewRun run;
+    if (std::string problem = prepare_preview_folder(settings.folder); !problem.empty()) {
+        run.failed_file = settings.folder;
+        run.failure = std::move(problem);
+        return run;
+    }
+    FileFailureRecorder files(current_file_system());
+    const ScopedFileSystem recording(files);
+    TerminalProgressBar progress(settings.progress_label);
     const MachineConfig& config = machine.config();
     // A tick is one frame of the machine; the run lasts seconds x hz of them,
     // counted from power-on.
     const std::uint64_t frame = config.hz == 50 ? frame_tstates_50hz : frame_tstates_60hz;
-    run.ticks = static_cast<std::uint64_t>(settings.seconds) * static_cast<std::uint64_t>(config.hz);
+    run.ticks = static_cast<std::uint64_t>(std::ceil(settings.seconds * config.hz));
     DrawnFrameCounter frames(machine);
     // The sound is sampled after every tick and that tick's PSG log dropped,
     // so that memory stays small however long the run.
@@ -70,15 +92,22 @@ PreviewRun run_preview(Machine& machine, const PreviewSettings& settings, Termin
         machine.psg().clear_log();
         if (tick % static_cast<std::uint64_t>(settings.every) == 0) {
             const std::string path = preview_picture_path(settings.folder, run.pictures);
-            if (std::string message = write_png(render_screen2(machine.vdp()), path); !message.empty()) {
-                run.failed_file = path;
-                run.failure = std::move(message);
-                break;
+            if (const std::string message = write_png(render_screen2(machine.vdp()), path); !message.empty()) {
+                note_failure(run, path, message, files);
+                return run;
             }
             ++run.pictures;
         }
         progress.show(100.0 * static_cast<double>(tick) / static_cast<double>(run.ticks));
+        if (settings.stop_requested && settings.stop_requested()) {
+            run.stopped = true;
+            return run;
+        }
     }
     run.frames_drawn = frames.drawn();
+    progress.finish(true);
+    const std::string wav_path = (std::filesystem::path(settings.folder) / "sound.wav").string();
+    if (const std::string message = write_wav(run.sound, wav_sample_rate, wav_path); !message.empty())
+        note_failure(run, wav_path, message, files);
     return run;
 }

@@ -2,23 +2,27 @@
 // A preview's run: the booted machine is clocked tick by tick (one frame of
 // the video signal), a picture is written every few ticks and the sound of
 // the PSG's volume registers is gathered, while the engine's frame counters
-// tell how many frames it drew.
+// tell how many frames it drew. Then the sound goes to FOLDER/sound.wav.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "machine.h"
-#include "terminal_progress.h"
 
 struct PreviewSettings {
-    int seconds = 10;
-    int every = 60;  // ticks between pictures
+    double seconds = 10.0;  // from power-on, rounded up to whole ticks
+    int every = 60;         // ticks between pictures
     std::string folder;
+    std::string progress_label = "running";  // of the bar on a terminal
+    // Asked after every tick; true stops the run (Ctrl-C, say).
+    std::function<bool()> stop_requested;
 };
 
 struct PreviewRun {
-    std::string failed_file;  // a picture that could not be written, if one
-    std::string failure;
+    bool stopped = false;     // stop_requested said so; nothing more was written
+    std::string failed_file;  // a file that could not be written, if one
+    std::string failure;      // what is wrong with it
     std::uint64_t ticks = 0;
     int pictures = 0;
     std::uint64_t frames_drawn = 0;
@@ -27,4 +31,6 @@ struct PreviewRun {
     std::vector<std::int16_t> sound;   // at wav_sample_rate
 };
 
-PreviewRun run_preview(Machine& machine, const PreviewSettings& settings, TerminalProgressBar& progress);
+// Clears the folder of an earlier run's pictures first (creating it when
+// missing), so call it only with a cartridge known to be good.
+PreviewRun run_preview(Machine& machine, const PreviewSettings& settings);

@@ -1,4 +1,4 @@
-// trivox convert WAV: the dialog's convert button, from a terminal, with the
+// trivox convert [--quality] [--resample] WAV: the dialog's convert button, from a terminal, with the
 // outputs replaced together and WAVs from pipes read too. The conversion
 // tells its result in Japanese, as the dialog shows it; this file says it in
 // English on standard error, or the summary on standard output.
@@ -11,9 +11,11 @@
 #include "conversion_messages.h"
 #include "conversion_texts.h"
 #include "file_failure_recorder.h"
+#include "kept_message.h"
 #include "file_messages.h"
 #include "interrupt_signal.h"
 #include "run_conversion.h"
+#include "sound_track.h"
 #include "terminal_progress.h"
 
 namespace {
@@ -22,18 +24,11 @@ constexpr const char* program = "trivox";
 
 struct ConvertOptions {
     std::string wav_path;
+    bool quality = false;
+    bool resample = false;
 };
 
-class KeptMessage final : public MessageSink {
-public:
-    void show_message(std::string_view text, MessageIcon) override { text_ = text; }
-    const std::string& text() const { return text_; }
-
-private:
-    std::string text_;
-};
-
-void tell_what_was_read(const std::string& path, const WavContents& wav)
+void tell_what_was_read(const std::string& path, const WavContents& wav, bool resampling)
 {
     if (wav.streamed_length)
         report_note(program, path,
@@ -41,6 +36,7 @@ void tell_what_was_read(const std::string& path, const WavContents& wav)
                     "read the samples to the end of the file");
     if (wav.pad_byte_skipped)
         report_note(program, path, "stepped over the pad byte behind a chunk of odd size");
+    if (resampling) return;
     if (const std::string warning = sample_rate_warning(wav.format.sample_rate); !warning.empty())
         report_warning(program, path, warning);
 }
@@ -78,7 +74,14 @@ int convert(const ConvertOptions& options)
     ConversionOptions how;
     how.wav_reading = WavReading::tolerant;
     how.replace_outputs_together = true;
-    how.wav_read = [&path](const WavContents& wav) { tell_what_was_read(path, wav); };
+    how.quality_search = options.quality;
+    if (options.resample) {
+        how.resample_rate = engine_sample_rate;
+        how.resample = [](std::span<const std::int16_t> samples, std::uint32_t from_rate) {
+            return resample_pcm16(samples, static_cast<int>(from_rate), engine_sample_rate);
+        };
+    }
+    how.wav_read = [&](const WavContents& wav) { tell_what_was_read(path, wav, options.resample); };
     ConversionReport report;
     const bool finished = run_conversion_with_options(path, progress, message, how, report);
 
@@ -90,12 +93,16 @@ int convert(const ConvertOptions& options)
         report_failure(path, message.text(), report, files);
         return interrupts.exit_code_or_die(1);
     }
-    const double seconds = report.wav.format.sample_rate == 0
+    const WavContents& searched = report.searched;
+    const double seconds = searched.format.sample_rate == 0
                                ? 0.0
-                               : report.wav.sample_count / static_cast<double>(report.wav.format.sample_rate);
-    std::printf("%s: %d samples at %u Hz (%.1f s) converted into %s, %s and %s\n", path.c_str(),
-                report.wav.sample_count, report.wav.format.sample_rate, seconds, report.outputs.preview.c_str(),
-                report.outputs.stream.c_str(), report.outputs.table.c_str());
+                               : searched.sample_count / static_cast<double>(searched.format.sample_rate);
+    const std::string resampled = report.wav.format.sample_rate == searched.format.sample_rate
+                                      ? ""
+                                      : " (resampled from " + std::to_string(report.wav.format.sample_rate) + " Hz)";
+    std::printf("%s: %d samples at %u Hz%s (%.1f s) converted into %s, %s and %s\n", path.c_str(),
+                searched.sample_count, searched.format.sample_rate, resampled.c_str(), seconds,
+                report.outputs.preview.c_str(), report.outputs.stream.c_str(), report.outputs.table.c_str());
     std::fflush(stdout);
     return interrupts.exit_code_or_die(0);
 }
@@ -109,6 +116,15 @@ void add_convert_command(ProgramCommandLine& line)
         "convert", "Convert a PCM WAV file (8 or 16 bits, mono or stereo) into the sound stream of a cartridge.",
         [options] { return convert(*options); });
     line.required(command->add_option("WAV", options->wav_path, "the WAV file, named NAME.wav"))->type_name("");
+    command->add_flag("--quality", options->quality,
+                      "search for what the cartridge really plays: a table chosen for the signal and the "
+                      "best stream through it, with the engine's write timing modelled; the same files in "
+                      "the same formats, NAME_test.wav then sounding as the cartridge does")
+        ->disable_flag_override();
+    command->add_flag("--resample", options->resample,
+                      "resample a WAV at another rate to the engine's 7033 Hz before the search, so that it "
+                      "plays at its pitch")
+        ->disable_flag_override();
     command->footer(
         "Writes, as the dialog's convert button does:\n"
         "  NAME_test.wav  beside the WAV: how the sound will play (16-bit mono)\n"
@@ -119,7 +135,7 @@ void add_convert_command(ProgramCommandLine& line)
         "psgtable.bin for reelcart.\n"
         "\n"
         "The cartridge plays 7033 samples a second; a WAV at another rate plays\n"
-        "too fast or too slow (a warning says so).\n"
+        "too fast or too slow (a warning says so); --resample converts it first.\n"
         "\n"
         "A progress bar is shown on standard error when it is a terminal. Ctrl-C\n"
         "cancels: nothing is written, and trivox ends by SIGINT (status 130 in a\n"

@@ -100,7 +100,6 @@ TEST(MakeCommand, VideoBecomesACartridgeThatShowsAndPlaysIt)
     config.cartridge = rom;
     Machine machine(config);
     ASSERT_TRUE(run_to_playback(machine, RomType::k16));
-    machine.psg().clear_log();
     std::vector<EngineEvent> events = run_recording_events(machine, RomType::k16, msx_clock_hz);
 
     // One second in: the picture area (rows 3-20 of blocks) shows the
