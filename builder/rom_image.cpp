@@ -1,7 +1,6 @@
 #include "rom_image.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "engine_images.h"
 #include "file_messages.h"
@@ -9,9 +8,7 @@
 
 namespace {
 
-// "AB" and the engine's entry 0x4330 (ROM offset 816 with the first 16 KB at
-// 0x4000); bytes 4-15 carry the engine's parameters.
-constexpr std::uint8_t header_template[rom_header_length] = {0x41, 0x42, 0x30, 0x43};
+using namespace cartridge_layout;
 
 void store_u16(std::uint8_t* at, std::int32_t value)
 {
@@ -23,27 +20,26 @@ std::uint8_t byte(std::int64_t value) { return static_cast<std::uint8_t>(value &
 
 }  // namespace
 
-std::int32_t engine_area_length(RomType type) { return type == RomType::k16 ? 1830 : 1844; }
-std::int32_t data_start(RomType type) { return engine_offset + engine_area_length(type); }
-std::int32_t bank_unit(RomType type) { return type == RomType::k16 ? 16384 : 8192; }
-
 void assemble_rom_image(const RomContents& c, std::span<const std::uint8_t> engine, std::uint8_t* image)
 {
     if (c.colour_compat) {
         // The MSX2 palette register format, colours 1-15: red × 16 + blue, green.
-        image[palette_block_offset] = 1;
+        image[palette_flag_offset] = 1;
         for (int i = 1; i < 16; ++i) {
-            std::uint8_t* entry = image + palette_block_offset + 2 + 2 * (i - 1);
+            std::uint8_t* entry = image + palette_entries_offset + 2 * (i - 1);
             // 64-bit: a configuration file may hold any 32-bit value.
             entry[0] = byte(std::int64_t{palette_red(c.working_palette, i)} * 16 + palette_blue(c.working_palette, i));
             entry[1] = byte(palette_green(c.working_palette, i));
         }
     }
-    std::memcpy(image, header_template, sizeof header_template);
+    // "AB" and where the BIOS enters the engine.
+    image[header::id] = 'A';
+    image[header::id + 1] = 'B';
+    store_u16(image + header::init, entry_address);
     // Never past the engine's space, whatever the engine build produced.
     const std::size_t engine_length = std::min(engine.size(), static_cast<std::size_t>(engine_area_length(c.rom_type)));
     std::copy_n(engine.begin(), engine_length, image + engine_offset);
-    store_u16(image + 7, c.frame_count);
+    store_u16(image + header::frame_count, c.frame_count);
     std::ranges::copy(c.volume_table, image + volume_table_offset);
     const std::int32_t frame_start = data_start(c.rom_type);
     std::ranges::copy(c.frame_stream, image + frame_start);
@@ -53,9 +49,9 @@ void assemble_rom_image(const RomContents& c, std::span<const std::uint8_t> engi
     // Where the sound starts, as the engine maps it: a bank at 0x4000.
     const std::int32_t unit = bank_unit(c.rom_type);
     const std::int32_t sound_bank = sound_start / unit;
-    const std::int32_t sound_address = sound_start % unit + 0x4000;
-    image[4] = byte(sound_bank);
-    store_u16(image + 5, sound_address);
+    const std::int32_t sound_address = sound_start % unit + mapped_at;
+    image[header::sound_bank] = byte(sound_bank);
+    store_u16(image + header::sound_address, sound_address);
 
     // The picture centred on the 32 × 24 block screen: VRAM address bytes of
     // its top block row and left block column.
@@ -63,13 +59,13 @@ void assemble_rom_image(const RomContents& c, std::span<const std::uint8_t> engi
     const std::int32_t first_row_address = (24 - g.rows) / 2 + 0x40;
     const std::int32_t first_column_address = ((32 - g.columns) >> 1) * 8;
     const std::int32_t bitmap_bytes = ((g.width * g.height) / 64 + 7) >> 3;
-    image[9] = byte(first_row_address);
-    image[10] = byte(g.rows);
-    image[11] = byte(first_column_address);
-    image[12] = byte(g.columns);
-    image[13] = byte(c.buffer_units);
-    image[14] = byte(bitmap_bytes);
-    image[15] = byte(c.repeat_ticks);
+    image[header::first_row_address] = byte(first_row_address);
+    image[header::rows] = byte(g.rows);
+    image[header::first_column_address] = byte(first_column_address);
+    image[header::columns] = byte(g.columns);
+    image[header::buffer_units] = byte(c.buffer_units);
+    image[header::bitmap_bytes] = byte(bitmap_bytes);
+    image[header::repeat_ticks] = byte(c.repeat_ticks);
 }
 
 std::string assemble_and_save_rom_image(const RomContents& contents, std::uint8_t* image)

@@ -1,27 +1,15 @@
 #pragma once
-// The cartridge image: a 16-byte header, the volume table (768 bytes at 16),
-// the palette block (32 bytes at 784), the engine (at 816), then the frame
-// stream and the sound stream back to back, zero bytes up to the ROM size.
+// The cartridge image in the layout of cartridge_layout.h: the header, the
+// volume table, the palette block and the engine, then the frame stream and
+// the sound stream back to back, zero bytes up to the ROM size.
 #include <cstdint>
 #include <span>
 #include <string>
 
+#include "cartridge_layout.h"
 #include "colour_model.h"
 #include "frame_sources.h"
 #include "rom_type.h"
-
-constexpr std::int32_t rom_header_length = 16;
-constexpr std::int32_t volume_table_offset = 16;
-constexpr std::int32_t palette_block_offset = 784;
-constexpr std::int32_t engine_offset = 816;
-constexpr std::int32_t bytes_per_mbit = 131072;
-
-// The engine's space: 1830 bytes for 16K, 1844 for the 8K types.
-std::int32_t engine_area_length(RomType type);
-// The first byte after the engine: 2646 for 16K, 2660 for the 8K types.
-std::int32_t data_start(RomType type);
-// The mapper's bank size, the unit of the header's sound bank.
-std::int32_t bank_unit(RomType type);
 
 struct RomContents {
     RomType rom_type = RomType::k16;

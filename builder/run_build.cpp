@@ -67,11 +67,11 @@ bool run_build(const BuildForm& form, MessageSink& messages)
     const Palette16 working_palette = p.msx2 ? work.msx2_palette : work.msx1_palette;
     build_color_distance_table(working_palette, work.distance);
 
-    const std::int32_t rom_size = p.rom_mbit * bytes_per_mbit;
+    const std::int32_t rom_size = p.rom_mbit * cartridge_layout::bytes_per_mbit;
     std::memset(work.rom_image.get(), 0, rom_image_size);
 
     const FrameLoopResult loop = run_frame_loop(
-        {p, total_ticks, schedule, sound.length, data_start(p.rom_type), rom_size}, work);
+        {p, total_ticks, schedule, sound.length, cartridge_layout::data_start(p.rom_type), rom_size}, work);
     if (!loop.result_message.empty()) return finish(work, messages, loop.result_message, MessageIcon::none, false);
 
     const RomContents contents{
@@ -90,7 +90,8 @@ bool run_build(const BuildForm& form, MessageSink& messages)
     if (std::string message = assemble_and_save_rom_image(contents, work.rom_image.get()); !message.empty())
         return finish(work, messages, message, MessageIcon::none, false);
 
-    const std::int64_t used = std::int64_t{data_start(p.rom_type)} + loop.stream_length + loop.sound_length;
+    const std::int64_t used =
+        std::int64_t{cartridge_layout::data_start(p.rom_type)} + loop.stream_length + loop.sound_length;
     return finish(work, messages, build_summary(used, loop.fits, loop.selection_frames, loop.output_clock),
                   MessageIcon::none, true);
 }

@@ -7,18 +7,6 @@
 
 namespace {
 
-// The image layout reserves 1830 bytes (16K) or 1844 (8K types) behind the
-// palette block; the first frame record follows at the data start, which the
-// engine must know by the same address.
-static_assert(sizeof(engine_16k::bytes) <= 1830, "16K engine longer than its space");
-static_assert(sizeof(engine_8k::bytes) <= 1844, "8K engine longer than its space");
-static_assert(sizeof(engine_8k_kon::bytes) <= 1844, "8K kon engine longer than its space");
-static_assert(engine_16k::symbols::first_frame_record == 0x4A56);
-static_assert(engine_8k::symbols::first_frame_record == 0x4A64);
-static_assert(engine_8k_kon::symbols::first_frame_record == 0x4A64);
-static_assert(engine_16k::symbols::entry == 0x4330 && engine_8k::symbols::entry == 0x4330 &&
-              engine_8k_kon::symbols::entry == 0x4330);
-
 // The run-time code must fit below the sound buffer at 0xE300.
 constexpr bool fits_in_ram(unsigned playback_start, unsigned start_length, unsigned padded_length,
                            unsigned unpadded_length)

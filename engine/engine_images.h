@@ -6,8 +6,8 @@
 
 #include "rom_type.h"
 
-// The assembled bytes of the engine for one ROM type (never longer than the
-// space the image layout reserves: 1830 bytes for 16K, 1844 for the 8K types).
+// The assembled bytes of the engine for one ROM type (never longer than
+// cartridge_layout::engine_area_length).
 std::span<const std::uint8_t> engine_image(RomType type);
 
 // Where the engine keeps, in RAM, the frame records still to draw and the

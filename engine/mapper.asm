@@ -26,3 +26,27 @@ IMAGE_LIMIT     equ 1844
 
 ; The frame records start right behind the engine's space, in bank 0.
 first_frame_record equ 0x4330 + IMAGE_LIMIT
+
+; Maps the 32 KB frame window of 16 KB unit A at 0x4000-0xBFFF. Both forms
+; take 92 T-states, so that drawing runs alike on every cartridge type.
+; Uses A and B (and C on the 8 KB types).
+MAP_FRAME_WINDOW MACRO
+        IF ROMTYPE = 0
+        ld (BANK_4000),a        ;  14
+        inc a                   ;   5
+        ld (BANK_8000),a        ;  14
+        ld b,4                  ;   8
+        djnz $                  ;  51  (delay)
+        ELSE
+        add a,a                 ;   5  in 8 KB banks
+        ld (BANK_4000),a        ;  14
+        inc a                   ;   5
+        ld (BANK_6000),a        ;  14
+        inc a                   ;   5
+        ld (BANK_8000),a        ;  14
+        inc a                   ;   5
+        ld (BANK_A000),a        ;  14
+        ld b,0                  ;   8  (delay)
+        ld c,0                  ;   8  (delay)
+        ENDIF
+        ENDM                    ;  92

@@ -13,9 +13,22 @@
 ; test, B' the bits left in this byte, C' the bitmap bytes left.
 ;
 ; Every instruction of a timed path carries its T-states (M1 wait included).
-; Samples go out 486-589 T-states apart (476-579 unpadded): within a refill
-; step 507 and 511, in the wait 509, between blocks 493-508, and a bitmap
-; byte's end adds 69 to one of them.
+; Samples go out 487-577 T-states apart with the padded form (487-571 with
+; the unpadded one on a machine without the VDP wait state; with it, the
+; unpadded form keeps the padded figures): within a refill step 507 and 511,
+; in the wait 509, between blocks 493-508 (493-502 unpadded), and a bitmap
+; byte's end adds 69 to one of them. Every block, changed or not, sends its
+; first sample 73 T-states in, so a changed block splits its 1011 T-states
+; into 503 and 508 around its second sample (991 into 493 and 498), and an
+; unchanged block's spacing is 502 in both forms: the longest spacing is
+; 508 + 69 (502 + 69 unpadded) across a byte's end, the shortest the 487
+; into the frame cycle. The builder allows 589 at most.
+;
+; A 50 Hz machine with the VDP wait state counts about 2032 at calibration,
+; above PADDING_THRESHOLD, and so plays the padded form although each VDP
+; access costs one T-state more: its changed blocks take 1031 T-states, not
+; the 1011 the builder assumes, and its samples go out up to 587 apart,
+; still within 589.
 ;
 ; Labels hold RAM addresses ($ + reloc); relative jumps subtract reloc again.
 
@@ -282,7 +295,7 @@ burst_2 equ $ + reloc
         djnz bit_loop - reloc           ;  14 / 9
         jr byte_end - reloc             ;  13
 ; the end of a bitmap byte: 69 T-states on top of its eight blocks
-; (the 9 + 13 above for the 14 of the loop, and these 47)
+; (the 9 + 13 above for the 14 of the loop, and these 61)
 byte_end equ $ + reloc
         ei                              ;   5
         inc hl                          ;   7  a pending tick is taken here

@@ -22,7 +22,7 @@ cct_loop equ $ + cct_reloc
 cct_data equ $ + cct_reloc + 1
         out (0),a               ; 12
         nop                     ;  5
-        djnz cct_loop - cct_reloc ; 14: a byte every 31 T-states at most
+        djnz cct_loop - cct_reloc ; 14: a byte every 31 T-states at least
         dec d
         jr nz,cct_loop - cct_reloc
 clear_colour_table_length equ $ - clear_colour_table_image

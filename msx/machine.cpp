@@ -20,7 +20,7 @@ std::string check_machine_config(const MachineConfig& config)
     if ((slot.primary != 1 && slot.primary != 2) || slot.secondary < -1 || slot.secondary > 3)
         return "the cartridge slot must be primary slot 1 or 2, or one of their sub-slots 0-3, not " +
                std::to_string(slot.primary) + "-" + std::to_string(slot.secondary);
-    if (config.vdp_port % 4 != 0 || (config.vdp_port >= 0xA0 && config.vdp_port <= 0xAB))
+    if (config.vdp_port % 4 != 0 || (config.vdp_port >= psg_select_port && config.vdp_port <= primary_slot_port + 3))
         return "the VDP ports must start at a multiple of 4 outside 0xA0-0xAB, not at " +
                std::to_string(config.vdp_port);
     const std::size_t largest = config.rom_type == RomType::k16 ? 256 * 0x4000 : 256 * 0x2000;
@@ -58,6 +58,7 @@ struct Machine::Impl {
     {
         return port >= config.vdp_port && port - config.vdp_port < 4;
     }
+    VdpPort vdp_port_at(std::uint8_t port) const { return static_cast<VdpPort>(port - config.vdp_port); }
     void vdp_port_wait() const
     {
         if (config.vdp_wait)
@@ -156,19 +157,19 @@ Z80EX_BYTE Machine::Impl::read_port(Z80EX_CONTEXT*, Z80EX_WORD port, void* user)
     const auto low = static_cast<std::uint8_t>(port & 0xFF);
     if (m.is_vdp_port(low)) {
         m.vdp_port_wait();
-        switch (low - m.config.vdp_port) {
-        case 0:
+        switch (m.vdp_port_at(low)) {
+        case VdpPort::data:
             return m.vdp.read_data(m.access_clock(), m.instruction_pc);
-        case 1:
+        case VdpPort::control:
             return m.vdp.read_status();
         default:
             return 0xFF;
         }
     }
     switch (low) {
-    case 0xA2:
+    case psg_read_port:
         return m.psg.read();
-    case 0xA8:
+    case primary_slot_port:
         return m.memory.primary();
     default:
         return 0xFF;
@@ -184,28 +185,28 @@ void Machine::Impl::write_port(Z80EX_CONTEXT*, Z80EX_WORD port, Z80EX_BYTE value
         m.vdp_port_wait();
     const std::uint64_t at = m.access_clock();
     if (vdp_port) {
-        switch (low - m.config.vdp_port) {
-        case 0:
+        switch (m.vdp_port_at(low)) {
+        case VdpPort::data:
             m.vdp.write_data(value, at, m.instruction_pc);
             break;
-        case 1:
+        case VdpPort::control:
             m.vdp.write_control(value, at, m.instruction_pc);
             break;
-        case 2:
+        case VdpPort::palette:
             m.vdp.write_palette(value);
             break;
-        default:
-            break;
+        case VdpPort::indirect_register:
+            break;  // not modelled
         }
     }
     switch (low) {
-    case 0xA0:
+    case psg_select_port:
         m.psg.select(value);
         break;
-    case 0xA1:
+    case psg_write_port:
         m.psg.write(value, at);
         break;
-    case 0xA8:
+    case primary_slot_port:
         m.memory.set_primary(value);
         break;
     default:

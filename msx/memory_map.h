@@ -24,6 +24,9 @@
 
 #include "machine.h"
 
+// The primary slot register's port.
+inline constexpr std::uint8_t primary_slot_port = 0xA8;
+
 class MemoryMap {
 public:
     MemoryMap(const MachineConfig& config, std::span<const std::uint8_t> bios);

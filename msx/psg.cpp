@@ -22,7 +22,7 @@ void Psg::write(std::uint8_t value, std::uint64_t clock)
 std::uint8_t Psg::read() const
 {
     // Register 14 is the joystick port: nothing pressed, nothing connected.
-    if (selected_ == 14)
+    if (selected_ == psg_register::port_a)
         return 0x3F;
     return registers_[selected_];
 }

@@ -7,6 +7,19 @@
 #include <cstdint>
 #include <vector>
 
+// The PSG's ports on the MSX.
+inline constexpr std::uint8_t psg_select_port = 0xA0;
+inline constexpr std::uint8_t psg_write_port = 0xA1;
+inline constexpr std::uint8_t psg_read_port = 0xA2;
+
+// The registers the machine and the sound output look at by number.
+namespace psg_register {
+inline constexpr std::uint8_t mixer = 7;
+inline constexpr std::uint8_t volume_a = 8;  // then volume_b (9) and volume_c (10)
+inline constexpr std::uint8_t volume_c = 10;
+inline constexpr std::uint8_t port_a = 14;   // the joystick port
+}  // namespace psg_register
+
 struct PsgWrite {
     std::uint64_t clock = 0;  // T-state of the OUT's write cycle
     std::uint8_t reg = 0;     // 0-15

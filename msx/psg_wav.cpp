@@ -1,9 +1,17 @@
 #include "psg_wav.h"
 
-
 #include "level_table.h"
 #include "machine.h"
 #include "whole_file.h"
+
+namespace {
+// Channel volumes live in PSG registers 8-10 (A, B, C), in the low 4 bits.
+void take_volume(const PsgWrite& write, std::array<int, 3>& volumes)
+{
+    if (write.reg >= psg_register::volume_a && write.reg <= psg_register::volume_c)
+        volumes[write.reg - psg_register::volume_a] = write.value & 15;
+}
+}  // namespace
 
 void PsgVolumeSampler::feed(std::span<const PsgWrite> writes, std::uint64_t end_clock,
                             std::vector<std::int16_t>& out)
@@ -13,22 +21,16 @@ void PsgVolumeSampler::feed(std::span<const PsgWrite> writes, std::uint64_t end_
         const std::uint64_t at = next_sample_ * msx_clock_hz / rate_;  // the clock of this output sample
         if (at >= end_clock)
             break;
-        for (; next < writes.size() && writes[next].clock <= at; ++next) {
-            const PsgWrite& write = writes[next];
-            if (write.reg >= 8 && write.reg <= 10)
-                volumes_[write.reg - 8] = write.value & 15;
-        }
+        for (; next < writes.size() && writes[next].clock <= at; ++next)
+            take_volume(writes[next], volumes_);
         const std::int32_t sum = level_table[static_cast<std::size_t>(volumes_[0])] +
                                  level_table[static_cast<std::size_t>(volumes_[1])] +
                                  level_table[static_cast<std::size_t>(volumes_[2])];
         out.push_back(static_cast<std::int16_t>(sum - 32768));
     }
     // Writes after the last sample taken still set the volumes for the next.
-    for (; next < writes.size(); ++next) {
-        const PsgWrite& write = writes[next];
-        if (write.reg >= 8 && write.reg <= 10)
-            volumes_[write.reg - 8] = write.value & 15;
-    }
+    for (; next < writes.size(); ++next)
+        take_volume(writes[next], volumes_);
 }
 
 std::vector<std::int16_t> render_psg_volumes(std::span<const PsgWrite> log, std::uint64_t end_clock, int sample_rate)

@@ -5,6 +5,7 @@
 // minus 32768, as one signed 16-bit sample. This is the converter's own
 // model of the sound, so a preview sounds as the converter heard it. Tones,
 // noise and envelopes are not rebuilt.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -27,7 +28,7 @@ public:
 private:
     std::uint64_t rate_;
     std::uint64_t next_sample_ = 0;
-    int volumes_[3] = {0, 0, 0};
+    std::array<int, 3> volumes_{};
 };
 
 // Samples from clock 0 up to end_clock, holding each value until the next

@@ -17,15 +17,17 @@ RgbImage render_screen2(const Vdp& vdp)
         colours[i] = {colour_level_to_byte(entry.red), colour_level_to_byte(entry.green),
                       colour_level_to_byte(entry.blue)};
     }
-    const int backdrop = vdp.reg(7) & 15;
-    const bool display_on = (vdp.reg(1) & 0x40) != 0;
+    const int backdrop = vdp.reg(vdp_register::backdrop) & 15;
+    const bool display_on = (vdp.reg(vdp_register::mode_1) & mode_1_display_on) != 0;
     // Graphic 2 addressing: registers 3 and 4 hold both the table base and a
     // mask over the character number (and line), as the TMS9918 applies it.
-    const unsigned name_base = (vdp.reg(2) & 0x0F) << 10;
-    const unsigned colour_base = (vdp.reg(3) & 0x80) << 6;
-    const unsigned colour_mask = ((vdp.reg(3) & 0x7F) << 6) | 0x3F;
-    const unsigned pattern_base = (vdp.reg(4) & 0x04) << 11;
-    const unsigned pattern_mask = ((vdp.reg(4) & 0x03) << 8) | 0xFF;
+    const unsigned name_base = (vdp.reg(vdp_register::name_table) & 0x0F) << 10;
+    const unsigned colour_register = vdp.reg(vdp_register::colour_table);
+    const unsigned colour_base = (colour_register & 0x80) << 6;
+    const unsigned colour_mask = ((colour_register & 0x7F) << 6) | 0x3F;
+    const unsigned pattern_register = vdp.reg(vdp_register::pattern_table);
+    const unsigned pattern_base = (pattern_register & 0x04) << 11;
+    const unsigned pattern_mask = ((pattern_register & 0x03) << 8) | 0xFF;
     const auto& vram = vdp.vram();
     std::uint8_t* out = image.rgb.data();
     for (int y = 0; y < image.height; ++y) {
@@ -57,7 +59,6 @@ void append_png_bytes(png_structp png, png_bytep data, png_size_t length)
     buffer->insert(buffer->end(), data, data + length);
 }
 void flush_png_bytes(png_structp) {}
-
 
 // libpng reports errors by longjmp, so everything with a destructor lives in
 // the caller; false when encoding failed.

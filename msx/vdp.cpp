@@ -1,5 +1,7 @@
 #include "vdp.h"
 
+#include <algorithm>
+
 const std::array<PaletteEntry, 16> msx1_palette{{
     {0, 0, 0}, {0, 0, 0}, {3, 5, 3}, {4, 6, 4}, {3, 2, 7}, {4, 3, 7}, {5, 3, 2}, {3, 5, 6},
     {6, 3, 2}, {6, 4, 3}, {5, 6, 3}, {6, 6, 4}, {2, 4, 1}, {5, 3, 5}, {5, 5, 5}, {7, 7, 7},
@@ -72,7 +74,7 @@ void Vdp::write_data(std::uint8_t value, std::uint64_t clock, std::uint16_t pc)
 std::uint8_t Vdp::read_status()
 {
     const std::uint8_t value = status_;
-    status_ &= 0x7F;
+    status_ &= static_cast<std::uint8_t>(~status_frame_flag);
     latch_pending_ = false;
     return value;
 }
@@ -85,17 +87,22 @@ void Vdp::write_control(std::uint8_t value, std::uint64_t clock, std::uint16_t p
         return;
     }
     latch_pending_ = false;
-    if (value & 0x80) {
+    if (value & control_register_bit) {
         // Register write: the TMS9918 decodes three register bits, the V9938 six.
         const int index = value & (v9938_ ? 0x3F : 0x07);
         registers_[index] = latch_;
         return;
     }
     address_ = static_cast<std::uint16_t>(((value & 0x3F) << 8) | latch_);
-    if ((value & 0x40) == 0) {  // read address: the VDP fetches the first byte at once
+    if ((value & control_write_address_bit) == 0) {  // read address: the VDP fetches the first byte at once
         access_vram(clock, pc);
         read_ahead_ = vram_[address_];
         address_ = (address_ + 1) & (vram_size - 1);
+    } else {
+        // A write address takes the VDP's next access slot as well: the
+        // first data access must leave it the same time as after an access.
+        last_access_ = any_access_ ? std::max(last_access_, clock) : clock;
+        any_access_ = true;
     }
 }
 
@@ -110,15 +117,16 @@ void Vdp::write_palette(std::uint8_t value)
     }
     palette_latch_pending_ = false;
     // First byte 0RRR0BBB, second 00000GGG.
-    PaletteEntry& entry = palette_[registers_[16] & 15];
+    std::uint8_t& index = registers_[vdp_register::palette_index];
+    PaletteEntry& entry = palette_[index & 15];
     entry.red = (palette_latch_ >> 4) & 7;
     entry.blue = palette_latch_ & 7;
     entry.green = value & 7;
-    registers_[16] = (registers_[16] + 1) & 15;
+    index = (index + 1) & 15;
 }
 
 void Vdp::end_frame()
 {
-    status_ |= 0x80;
+    status_ |= status_frame_flag;
     ++frame_count_;
 }

@@ -9,11 +9,33 @@
 // (register 1 bit 5) set the CPU's interrupt line follows it.
 //
 // A TMS9918 needs about 8 us (29 T-states) between VRAM accesses while it
-// draws the screen; faster accesses are lost on a real machine. The model
+// draws the screen, and as long from an address set-up to the next data
+// access: a read address makes it fetch the first byte at once, which is an
+// access of its own. Faster accesses are lost on a real machine. The model
 // performs them anyway but records each one, so that tests can require none.
 #include <array>
 #include <cstdint>
 #include <vector>
+
+// The VDP's ports, as offsets from its data port (0x98 on most machines).
+enum class VdpPort { data = 0, control = 1, palette = 2, indirect_register = 3 };
+
+// The registers and bits the model decodes and the renderer reads.
+namespace vdp_register {
+inline constexpr int mode_1 = 1;          // display on, frame interrupt enable
+inline constexpr int name_table = 2;      // base of the name table
+inline constexpr int colour_table = 3;    // base and mask of the colour table
+inline constexpr int pattern_table = 4;   // base and mask of the pattern table
+inline constexpr int backdrop = 7;        // low 4 bits: the border colour
+inline constexpr int palette_index = 16;  // V9938: the entry the palette port sets next
+}  // namespace vdp_register
+inline constexpr std::uint8_t mode_1_display_on = 0x40;
+inline constexpr std::uint8_t mode_1_frame_interrupt = 0x20;  // IE0
+inline constexpr std::uint8_t status_frame_flag = 0x80;
+// The second byte of a control port command: a register number with this bit
+// set, else the high address bits, with write_address_bit for a write address.
+inline constexpr std::uint8_t control_register_bit = 0x80;
+inline constexpr std::uint8_t control_write_address_bit = 0x40;
 
 struct TooFastAccess {
     std::uint64_t clock = 0;  // T-state of this access
@@ -44,7 +66,10 @@ public:
 
     // Raised by the machine at the end of every frame.
     void end_frame();
-    bool interrupt_line() const { return (status_ & 0x80) != 0 && (registers_[1] & 0x20) != 0; }
+    bool interrupt_line() const
+    {
+        return (status_ & status_frame_flag) != 0 && (registers_[vdp_register::mode_1] & mode_1_frame_interrupt) != 0;
+    }
 
     // State, for tests and the renderer.
     const std::array<std::uint8_t, vram_size>& vram() const { return vram_; }
@@ -62,7 +87,8 @@ public:
 
     // VRAM accesses (data port reads and writes, and read-address set-ups,
     // which fetch a byte) that came less than min_access_gap T-states after
-    // the previous one: all are counted, the first too_fast_log_limit kept.
+    // the previous one or after a write-address set-up: all are counted, the
+    // first too_fast_log_limit kept.
     std::uint64_t too_fast_count() const { return too_fast_count_; }
     const std::vector<TooFastAccess>& too_fast_log() const { return too_fast_log_; }
     void clear_too_fast_log();

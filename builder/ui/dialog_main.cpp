@@ -8,6 +8,7 @@
 #include "builder_dialog_main.h"
 #include "display_check.h"
 #include "qt_prompts.h"
+#include "qt_translations.h"
 #include "run_build.h"
 
 int run_builder_dialog(int argc, char** argv)
@@ -19,6 +20,7 @@ int run_builder_dialog(int argc, char** argv)
     std::optional<UnreachableDisplayGuard> guard(std::in_place, "reelcart", "reelcart build");
     QApplication app(argc, argv);
     guard.reset();
+    install_qt_translations(app);
     QtPrompts prompts;
     BuilderDialog dialog(prompts, run_build);
     dialog.exec();

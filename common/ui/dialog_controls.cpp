@@ -63,7 +63,14 @@ QWidget* add_control(QWidget& dialog, const DialogUnits& units, const ControlSpe
     const bool shows_text = control.kind == ControlKind::label || control.kind == ControlKind::radio ||
                             control.kind == ControlKind::check_box ||
                             control.kind == ControlKind::push_button;
-    if (shows_text) place.setWidth(std::max(place.width(), text_width(*widget)));
+    if (shows_text) {
+        place.setWidth(std::max(place.width(), text_width(*widget)));
+        // A line of text is taller than the em the vertical unit counts in:
+        // the control grows about its middle, into the spacing around it.
+        const int line = QFontMetrics(widget->font()).height();
+        if (const int missing = line - place.height(); missing > 0)
+            place.adjust(0, -missing / 2, 0, (missing + 1) / 2);
+    }
     widget->setGeometry(place);
     return widget;
 }

@@ -22,8 +22,9 @@ struct ControlSpec {
 QString control_name(int id);
 
 // Creates the control as a child of `dialog` at its place. A control whose
-// text would be clipped is widened just enough to show it; the layout checks
-// in the tests make sure that no widening reaches a neighbour.
+// text would be clipped is widened just enough to show it, and made as tall
+// as a line of text about its middle; the layout checks in the tests make
+// sure that no growing reaches a neighbour.
 QWidget* add_control(QWidget& dialog, const DialogUnits& units, const ControlSpec& control);
 
 // Finds control `id` of `dialog`, of type T (nullptr if there is none).

@@ -1,5 +1,6 @@
 #include "dialog_units.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 
 DialogUnits::DialogUnits(const QFont& font)
@@ -10,7 +11,7 @@ DialogUnits::DialogUnits(const QFont& font)
     const int letters =
         metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     char_width_ = (letters / 26 + 1) / 2;
-    line_height_ = metrics.height();
+    pixel_size_ = QFontInfo(font).pixelSize();
 }
 
 QRect DialogUnits::rect(int left, int top, int width, int height) const

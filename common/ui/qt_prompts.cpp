@@ -23,9 +23,11 @@ std::optional<QString> QtPrompts::open_file(QWidget* owner, const OpenFileFilter
     QFileDialog dialog(owner);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    // Qt writes a filter as "description (pattern)".
+    // Qt reads a filter as "description (pattern)"; the description already
+    // shows the pattern, so the dialog hides the part in parentheses.
     dialog.setNameFilter(filter.description + QStringLiteral(" (") + filter.pattern +
                          QStringLiteral(")"));
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setDefaultSuffix(filter.default_suffix);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList chosen = dialog.selectedFiles();

@@ -8,6 +8,7 @@
 #include "converter_dialog.h"
 #include "display_check.h"
 #include "qt_prompts.h"
+#include "qt_translations.h"
 #include "run_conversion.h"
 
 int run_converter_dialog(int argc, char** argv)
@@ -19,6 +20,7 @@ int run_converter_dialog(int argc, char** argv)
     std::optional<UnreachableDisplayGuard> guard(std::in_place, "trivox", "trivox convert");
     QApplication app(argc, argv);
     guard.reset();
+    install_qt_translations(app);
     QtPrompts prompts;
     ConverterDialog dialog(prompts, ConversionCommands{conversion_busy, run_conversion});
     dialog.exec();

@@ -6,6 +6,7 @@
 #include "dialog_controls.h"
 #include "dialog_font.h"
 #include "progress_text.h"
+#include "window_placement.h"
 
 namespace {
 const ControlSpec progress_controls[] = {
@@ -29,6 +30,10 @@ ProgressWindow::ProgressWindow(QWidget* owner, std::function<void()> gone)
     // Any command of this window cancels; Enter on the focused button too.
     cancel->setAutoDefault(true);
     connect(cancel, &QPushButton::clicked, this, [this] { dismiss(); });
+    // Beside the dialog, not over it: its path box and buttons stay in
+    // reach while the conversion runs.
+    if (owner != nullptr)
+        move_beside(*this, *owner);
 }
 
 ProgressWindow::~ProgressWindow()

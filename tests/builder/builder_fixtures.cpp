@@ -1,43 +1,26 @@
 #include "builder_fixtures.h"
 
-#include <fstream>
-#include <random>
-#include <stdexcept>
+#include <gtest/gtest.h>
 
 #include "builder_workspace.h"
 #include "picture_pair_writer.h"
+#include "run_build.h"
 
 namespace fs = std::filesystem;
 
-WorkingFolder::WorkingFolder() : previous_(fs::current_path())
+WorkingFolder::WorkingFolder() : TemporaryFolder(Enter::yes)
 {
-    std::random_device random;
-    path_ = fs::temp_directory_path() / ("builder_test_" + std::to_string(random()));
-    fs::create_directories(path_);
-    fs::current_path(path_);
     // Each test starts like a fresh program: the built-in palettes.
     restore_built_in_palettes();
 }
 
-WorkingFolder::~WorkingFolder()
+bool run_build_and_check(const BuildForm& form, CapturedMessage& message)
 {
-    fs::current_path(previous_);
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-}
-
-void write_file(const fs::path& path, const std::vector<std::uint8_t>& bytes)
-{
-    if (path.has_parent_path()) fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
-std::vector<std::uint8_t> read_file(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const int messages_before = message.count;
+    const bool written = run_build(form, message);
+    EXPECT_EQ(message.count, messages_before + 1) << message.text;
+    EXPECT_EQ(builder_workspace().pool.count(), 0u) << "blocks left in the pool after: " << message.text;
+    return written;
 }
 
 void write_sound_files(std::int32_t sound_length)

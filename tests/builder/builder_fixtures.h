@@ -11,20 +11,14 @@
 #include "build_form.h"
 #include "message_sink.h"
 #include "rgb_picture.h"
+#include "temporary_folder.h"
+#include "test_files.h"
 
-// Creates an empty folder, makes it the working folder, and on destruction
-// goes back and removes it.
-class WorkingFolder {
+// A temporary folder that is the working folder while it lives, with the
+// built-in palettes in place as in a freshly started program.
+class WorkingFolder : public TemporaryFolder {
 public:
     WorkingFolder();
-    ~WorkingFolder();
-    WorkingFolder(const WorkingFolder&) = delete;
-    WorkingFolder& operator=(const WorkingFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path previous_;
-    std::filesystem::path path_;
 };
 
 struct CapturedMessage final : MessageSink {
@@ -39,8 +33,9 @@ struct CapturedMessage final : MessageSink {
     }
 };
 
-void write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
-std::vector<std::uint8_t> read_file(const std::filesystem::path& path);
+// run_build, then what every way out of a build leaves: exactly one message
+// and an empty block pool. Returns what run_build returned.
+bool run_build_and_check(const BuildForm& form, CapturedMessage& message);
 
 // "sound.bin" of length bytes (value i mod 251 at i) and a 768-byte
 // "psgtable.bin" (value i mod 256 at i).

@@ -43,3 +43,27 @@ TEST(ColorDistanceTable, WeightedAbsoluteDifferences)
             EXPECT_LE(msx1[at(a, b)], 700);
         }
 }
+
+// Every colour of both built-in palettes, written out: a slip in any entry
+// shows here.
+TEST(BuiltInPalettes, HoldTheMsx1ColoursAndTheMsx2PowerOnPalette)
+{
+    const struct {
+        int colour;
+        std::int32_t msx1_red, msx1_green, msx1_blue;
+        std::int32_t msx2_red, msx2_green, msx2_blue;
+    } colours[] = {
+        {0, 0, 0, 0, 0, 0, 0},  {1, 0, 0, 0, 0, 0, 0},  {2, 3, 5, 3, 1, 6, 1},  {3, 4, 6, 4, 3, 7, 3},
+        {4, 3, 2, 7, 1, 1, 7},  {5, 4, 3, 7, 2, 3, 7},  {6, 5, 3, 2, 5, 1, 1},  {7, 3, 5, 6, 2, 6, 7},
+        {8, 6, 3, 2, 7, 1, 1},  {9, 6, 4, 3, 7, 3, 3},  {10, 5, 6, 3, 6, 6, 1}, {11, 6, 6, 4, 6, 6, 3},
+        {12, 2, 4, 1, 1, 4, 1}, {13, 5, 3, 5, 6, 2, 5}, {14, 5, 5, 5, 5, 5, 5}, {15, 7, 7, 7, 7, 7, 7},
+    };
+    for (const auto& c : colours) {
+        EXPECT_EQ(palette_red(msx1_built_in_palette, c.colour), c.msx1_red) << "MSX1 colour " << c.colour;
+        EXPECT_EQ(palette_green(msx1_built_in_palette, c.colour), c.msx1_green) << "MSX1 colour " << c.colour;
+        EXPECT_EQ(palette_blue(msx1_built_in_palette, c.colour), c.msx1_blue) << "MSX1 colour " << c.colour;
+        EXPECT_EQ(palette_red(msx2_built_in_palette, c.colour), c.msx2_red) << "MSX2 colour " << c.colour;
+        EXPECT_EQ(palette_green(msx2_built_in_palette, c.colour), c.msx2_green) << "MSX2 colour " << c.colour;
+        EXPECT_EQ(palette_blue(msx2_built_in_palette, c.colour), c.msx2_blue) << "MSX2 colour " << c.colour;
+    }
+}

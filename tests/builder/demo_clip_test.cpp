@@ -36,7 +36,7 @@ TEST(DemoClip, SmallerSeriesBuildsCentred)
         ASSERT_TRUE(write_picture_pair(picture, series_base("pictures", "p", frame)));
     }
     CapturedMessage message;
-    ASSERT_TRUE(run_build(series_form(0, 5), message)) << message.text;
+    ASSERT_TRUE(run_build_and_check(series_form(0, 5), message)) << message.text;
     const auto rom = read_file("reelcart.rom");
     EXPECT_EQ((std::vector<std::uint8_t>{rom[9], rom[10], rom[11], rom[12], rom[14]}),
               (std::vector<std::uint8_t>{0x43, 18, 32, 24, 54}));

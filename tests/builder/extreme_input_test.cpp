@@ -72,7 +72,7 @@ BuildFormValues longest_series_form(RomType type, int mbit)
 std::string build(const BuildForm& form)
 {
     CapturedMessage message;
-    EXPECT_TRUE(run_build(form, message));
+    EXPECT_TRUE(run_build_and_check(form, message));
     EXPECT_EQ(message.count, 1);
     EXPECT_EQ(message.icon, MessageIcon::none);
     return message.text;

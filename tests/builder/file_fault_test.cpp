@@ -12,6 +12,7 @@
 
 #include "builder_fixtures.h"
 #include "faulty_file_system.h"
+#include "save_faults.h"
 
 namespace fs = std::filesystem;
 
@@ -45,24 +46,15 @@ BuildFormValues one_megabit_form()
 
 TEST(BuildFileFault, AnImageThatCannotBeSavedWholeLeavesTheEarlierOne)
 {
-    const struct {
-        FileFault fault;
-        std::size_t bytes;
-    } cases[] = {
-        {FileFault::creation_fails, 0},         {FileFault::write_fails_after, 0},
-        {FileFault::write_fails_after, 65536},  {FileFault::write_stops_after, 131071},
-        {FileFault::flush_fails, 0},            {FileFault::close_fails, 0},
-        {FileFault::rename_fails, 0},           {FileFault::write_protected, 0},
-    };
-    for (const auto& c : cases) {
-        const auto which = ::testing::Message() << "fault " << static_cast<int>(c.fault) << " at " << c.bytes;
+    for (const SaveFault& c : save_faults(131072)) {
+        const auto which = describe(c);
         WorkingFolder folder;
         write_inputs();
         const auto names_before = folder_names();
         FaultyFileSystem faulty("reelcart.rom", c.fault, c.bytes);
         ScopedFileSystem in_place(faulty);
         CapturedMessage message;
-        EXPECT_FALSE(run_build(one_megabit_form(), message)) << which;
+        EXPECT_FALSE(run_build_and_check(one_megabit_form(), message)) << which;
         EXPECT_EQ(faulty.strikes(), 1) << which;
         EXPECT_EQ(message.count, 1) << which;
         EXPECT_EQ(message.text, "ファイルを作成できませんでした : file creation error") << which;
@@ -80,7 +72,7 @@ TEST(BuildFileFault, TheSameBuildWithoutAFaultReplacesTheImage)
     write_inputs();
     const auto names_before = folder_names();
     CapturedMessage message;
-    EXPECT_TRUE(run_build(one_megabit_form(), message));
+    EXPECT_TRUE(run_build_and_check(one_megabit_form(), message));
     EXPECT_EQ(read_file("reelcart.rom").size(), 131072u);
     EXPECT_EQ(folder_names(), names_before);
 }
@@ -135,7 +127,7 @@ TEST(BuildFileFault, AnInputThatCannotBeReadEndsTheBuildWithItsMessage)
         std::optional<ScopedFileSystem> in_place;
         if (c.fault) in_place.emplace(faulty);
         CapturedMessage message;
-        EXPECT_FALSE(run_build(form, message)) << c.what;
+        EXPECT_FALSE(run_build_and_check(form, message)) << c.what;
         EXPECT_EQ(faulty.strikes(), c.fault ? 1 : 0) << c.what;
         EXPECT_EQ(message.count, 1) << c.what;
         EXPECT_EQ(message.text, c.message) << c.what;

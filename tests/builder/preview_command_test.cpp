@@ -3,6 +3,7 @@
 // it refuses bad arguments and files without touching the output folder.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>

@@ -35,10 +35,10 @@ TEST(RomImage, LayoutAndHeaderAroundTheEngine)
     for (RomType type : {RomType::k16, RomType::k8, RomType::k8_kon}) {
         Assembly a(300, 500);
         // An engine image that fills its space exactly; its bytes are not looked at.
-        const std::vector<std::uint8_t> engine(static_cast<std::size_t>(engine_area_length(type)), 0xEE);
+        const std::vector<std::uint8_t> engine(static_cast<std::size_t>(cartridge_layout::engine_area_length(type)), 0xEE);
         assemble_rom_image(a.contents(type), engine, a.image.data());
         const std::size_t start = type == RomType::k16 ? 2646 : 2660;
-        EXPECT_EQ(static_cast<std::size_t>(data_start(type)), start);
+        EXPECT_EQ(static_cast<std::size_t>(cartridge_layout::data_start(type)), start);
         const std::vector<std::uint8_t> header(a.image.begin(), a.image.begin() + 16);
         const std::size_t sound_start = start + 300;
         const std::size_t unit = type == RomType::k16 ? 16384 : 8192;

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "builder_fixtures.h"
+#include "builder_workspace.h"
 #include "picture_pair_writer.h"
 
 namespace fs = std::filesystem;
@@ -21,8 +22,7 @@ struct BuildOutcome {
 BuildOutcome build(const BuildForm& form)
 {
     BuildOutcome outcome{};
-    outcome.written = run_build(form, outcome.message);
-    EXPECT_EQ(outcome.message.count, 1);
+    outcome.written = run_build_and_check(form, outcome.message);
     return outcome;
 }
 
@@ -186,19 +186,42 @@ TEST(RunBuild, FillerFramesBetweenSelections)
     EXPECT_EQ(rom[4] * 16384 + read_u16(rom, 5) - 0x4000, static_cast<int>(at));  // sound follows at once
 }
 
+// A missing picture ends the build, whether a selection frame or a filler
+// frame is the first to need it; the same series whole then builds.
 TEST(RunBuild, MissingPictureEndsTheBuildWithoutAnImage)
 {
-    WorkingFolder folder;
-    write_sound_files(100000);
-    write_black_series(3);
-    fs::remove("pictures/p0002.bmp");
-    BuildFormValues form = series_form(0, 3);
-    form.picture_rate = "6";  // pictures 0, 0, 1, 2 at w = 0, 8, 16, 24
-    const BuildOutcome outcome = build(form);
-    EXPECT_FALSE(outcome.written);
-    EXPECT_EQ(outcome.message.text, "pictures/p0002.bmpファイルが見つかりません : file not found");
-    EXPECT_EQ(outcome.message.icon, MessageIcon::none);
-    EXPECT_FALSE(fs::exists("reelcart.rom"));
+    const struct {
+        const char* what;
+        int last;
+        const char* missing;
+        const char* picture_rate;
+        const char* frame_ticks;
+    } cases[] = {
+        // Pictures 0, 0, 1, 2 at w = 0, 8, 16, 24, all selection frames.
+        {"a selection frame", 3, "pictures/p0002.bmp", "6", "6"},
+        // A selection every 20 ticks and a new picture every 2: the frame at
+        // tick 9 is a filler and the first to show picture 4.
+        {"a filler frame", 9, "pictures/p0004.s02", "30", "20"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkingFolder folder;
+        write_sound_files(100000);
+        write_black_series(c.last);
+        fs::remove(c.missing);
+        BuildFormValues form = series_form(0, c.last);
+        form.picture_rate = c.picture_rate;
+        form.frame_ticks = c.frame_ticks;
+        const BuildOutcome outcome = build(form);
+        EXPECT_FALSE(outcome.written);
+        EXPECT_EQ(outcome.message.text, std::string(c.missing) + "ファイルが見つかりません : file not found");
+        EXPECT_EQ(outcome.message.icon, MessageIcon::none);
+        EXPECT_FALSE(fs::exists("reelcart.rom"));
+
+        fs::remove_all("pictures");
+        write_black_series(c.last);
+        EXPECT_TRUE(build(form).written);
+    }
 }
 
 TEST(RunBuild, FailedSaveKeepsThePreviousImage)
@@ -293,6 +316,8 @@ TEST(RunBuild, PalettesFromTheConfigurationLastForTheRun)
     EXPECT_EQ(read_file("reelcart.rom")[786 + 28], 0x77);
 }
 
+// A short MSX1 section ends the build and the reading: the MSX2 section
+// behind it is not read, and the MSX2 palette stays as it was.
 TEST(RunBuild, ShortConfigurationSectionEndsTheBuild)
 {
     WorkingFolder folder;
@@ -308,6 +333,27 @@ TEST(RunBuild, ShortConfigurationSectionEndsTheBuild)
     EXPECT_EQ(outcome.message.text, "設定数が不足しています : not enough settings : * MSX1 palette");
     EXPECT_EQ(outcome.message.icon, MessageIcon::warning);
     EXPECT_FALSE(fs::exists("reelcart.rom"));
+    EXPECT_EQ(builder_workspace().msx2_palette, msx2_built_in_palette);
+}
+
+// A configuration file that cannot be read is passed over without a word:
+// the build goes on with the palettes it had.
+TEST(RunBuild, AnUnreadableConfigurationFileIsPassedOverSilently)
+{
+    WorkingFolder folder;
+    write_sound_files(5000);
+    write_black_series(0);
+    fs::create_directory("reelcart_config.txt");  // cannot be opened as a file
+    BuildFormValues form = series_form(0, 0);
+    form.colour_compat = true;
+    const BuildOutcome outcome = build(form);
+    EXPECT_TRUE(outcome.written);
+    EXPECT_EQ(outcome.message.icon, MessageIcon::none);
+    EXPECT_EQ(outcome.message.text.find("設定"), std::string::npos) << outcome.message.text;
+    // Colour 15 of the built-in MSX1 palette: red 7 × 16 + blue 7, green 7.
+    const auto rom = read_file("reelcart.rom");
+    EXPECT_EQ(rom[786 + 28], 0x77);
+    EXPECT_EQ(rom[786 + 29], 0x07);
 }
 
 TEST(RunBuild, MoreFramesThanTheHeaderCountsAreRefused)

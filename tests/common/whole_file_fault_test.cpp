@@ -1,13 +1,15 @@
 // Whole-file loading and saving when the platform's file services fail part
 // way: a save that does not finish keeps the earlier file whole, a file that
 // vanishes or shrinks while it is loaded is a read error.
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <vector>
 
 #include "faulty_file_system.h"
+#include "save_faults.h"
+#include "temporary_folder.h"
+#include "test_files.h"
 #include "whole_file.h"
 
 namespace fs = std::filesystem;
@@ -16,34 +18,20 @@ namespace {
 
 class WholeFileFault : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder = fs::temp_directory_path() /
-                 ("whole_file_fault_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-    std::string path(const char* name) const { return (folder / name).string(); }
+    std::string path(const char* name) const { return folder.file(name); }
     void write(const char* name, const std::vector<std::uint8_t>& bytes) const
     {
-        std::ofstream(path(name), std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        write_file(folder.path() / name, bytes);
     }
-    std::vector<std::uint8_t> read(const char* name) const
-    {
-        std::ifstream in(path(name), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    std::vector<std::uint8_t> read(const char* name) const { return read_file(folder.path() / name); }
     std::vector<std::string> names() const
     {
         std::vector<std::string> found;
-        for (const auto& entry : fs::directory_iterator(folder)) found.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(folder.path())) found.push_back(entry.path().filename().string());
         std::sort(found.begin(), found.end());
         return found;
     }
-    fs::path folder;
+    TemporaryFolder folder;
     BlockPool pool;
 };
 
@@ -52,17 +40,7 @@ const std::vector<std::uint8_t> later(5000, 0x55);
 
 TEST_F(WholeFileFault, ASaveThatDoesNotFinishKeepsTheEarlierFileWhole)
 {
-    const struct {
-        FileFault fault;
-        std::size_t bytes;
-    } cases[] = {
-        {FileFault::creation_fails, 0},    {FileFault::write_fails_after, 0},
-        {FileFault::write_fails_after, 4096}, {FileFault::write_stops_after, 0},
-        {FileFault::write_stops_after, 4999}, {FileFault::flush_fails, 0},
-        {FileFault::close_fails, 0},       {FileFault::rename_fails, 0},
-        {FileFault::write_protected, 0},
-    };
-    for (const auto& c : cases) {
+    for (const SaveFault& c : save_faults(later.size())) {
         write("rom", earlier);
         FaultyFileSystem faulty("rom", c.fault, c.bytes);
         ScopedFileSystem in_place(faulty);
@@ -70,7 +48,7 @@ TEST_F(WholeFileFault, ASaveThatDoesNotFinishKeepsTheEarlierFileWhole)
                   "ファイルを作成できませんでした : file creation error");
         EXPECT_EQ(save_whole_file(trivox_file_messages, path("rom"), later.data(), later.size()),
                   "ファイルを作成できませんでした");
-        const auto which = ::testing::Message() << static_cast<int>(c.fault) << " after " << c.bytes;
+        const auto which = describe(c);
         EXPECT_EQ(faulty.strikes(), 2) << which;
         EXPECT_EQ(read("rom"), earlier) << which;
         EXPECT_EQ(names(), std::vector<std::string>{"rom"}) << which;

@@ -1,10 +1,14 @@
 #include "whole_file.h"
 
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <vector>
+
+#include "file_system.h"
+#include "temporary_folder.h"
+#include "test_files.h"
+#include "unprivileged_child.h"
 
 namespace fs = std::filesystem;
 
@@ -12,25 +16,24 @@ namespace {
 
 class WholeFile : public ::testing::Test {
 protected:
-    void SetUp() override
+    std::string path(const char* name) const { return folder.file(name); }
+    void write(const char* name, const std::vector<std::uint8_t>& bytes) const
     {
-        folder = fs::temp_directory_path() /
-                 ("whole_file_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(folder);
+        write_file(folder.path() / name, bytes);
     }
-    void TearDown() override
+    // Saves one byte over name, a 1000-byte file: "" when the save is
+    // refused and leaves the file as it was, else what happened.
+    std::string save_is_refused(const char* name) const
     {
-        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(folder);
+        const std::uint8_t byte = 1;
+        const std::string message = save_whole_file(trivox_file_messages, path(name), &byte, 1);
+        if (message != "ファイルを作成できませんでした")
+            return "the save said \"" + message + "\"";
+        if (fs::file_size(path(name)) != 1000u)
+            return "the earlier file changed";
+        return {};
     }
-    std::string path(const char* name) const { return (folder / name).string(); }
-    void write(const char* name, std::vector<std::uint8_t> bytes) const
-    {
-        std::ofstream(path(name), std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    fs::path folder;
+    TemporaryFolder folder;
     BlockPool pool;
 };
 
@@ -66,7 +69,7 @@ TEST_F(WholeFile, EachProgramSaysNotFoundInItsOwnWords)
     // A named pipe is refused at once instead of waiting for a writer.
     ASSERT_EQ(::mkfifo(path("pipe.wav").c_str(), 0666), 0);
     for (const std::string& unopenable :
-         {folder.string(), path("no_folder/sound.bin"), path("no_folder/"), path("pipe.wav")}) {
+         {folder.path().string(), path("no_folder/sound.bin"), path("no_folder/"), path("pipe.wav")}) {
         EXPECT_EQ(load_whole_file(pool, reelcart_file_messages, unopenable, 0).message,
                   "ファイルをオープンできません")
             << unopenable;
@@ -85,33 +88,49 @@ TEST_F(WholeFile, SavingReplacesTheWholeFile)
 
 TEST_F(WholeFile, AFailedSaveKeepsTheEarlierFileWhole)
 {
-    if (::geteuid() == 0) {
-        // root writes through folder permissions; make the rename itself fail instead
-        fs::create_directory(folder / "rom");
-        const std::uint8_t byte = 1;
-        EXPECT_EQ(save_whole_file(reelcart_file_messages, path("rom"), &byte, 1),
-                  "ファイルを作成できませんでした : file creation error");
-        EXPECT_TRUE(fs::is_directory(folder / "rom"));
-        EXPECT_FALSE(fs::exists(folder / "rom.partial"));
-        return;
-    }
-    write("rom", std::vector<std::uint8_t>(1000, 0xAA));
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    // A folder in the way of the finished file: putting it in place fails.
+    fs::create_directory(folder.path() / "rom");
     const std::uint8_t byte = 1;
-    EXPECT_EQ(save_whole_file(trivox_file_messages, path("rom"), &byte, 1), "ファイルを作成できませんでした");
-    EXPECT_EQ(fs::file_size(path("rom")), 1000u);
+    EXPECT_EQ(save_whole_file(reelcart_file_messages, path("rom"), &byte, 1),
+              "ファイルを作成できませんでした : file creation error");
+    EXPECT_TRUE(fs::is_directory(folder.path() / "rom"));
+    EXPECT_FALSE(fs::exists(folder.path() / "rom.partial"));
+
+    // A folder the user may not write: nothing can be created in it.
+    write("image", std::vector<std::uint8_t>(1000, 0xAA));
+    EXPECT_TRUE(holds_for_unprivileged_user(folder.path(), [&] {
+        fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
+        return save_is_refused("image");
+    }));
 }
 
 // Saving puts a new file in place; a file the user may not write stays as
 // it is, as an open for writing would leave it.
 TEST_F(WholeFile, AWriteProtectedFileIsNotReplaced)
 {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes whatever the permissions say";
     write("rom", std::vector<std::uint8_t>(1000, 0xAA));
-    fs::permissions(path("rom"), fs::perms::owner_read);
-    const std::uint8_t byte = 1;
-    EXPECT_EQ(save_whole_file(trivox_file_messages, path("rom"), &byte, 1), "ファイルを作成できませんでした");
-    EXPECT_EQ(fs::file_size(path("rom")), 1000u);
+    EXPECT_TRUE(holds_for_unprivileged_user(folder.path(), [&] {
+        fs::permissions(path("rom"), fs::perms::owner_read);
+        return save_is_refused("rom");
+    }));
+}
+
+// The file system reports a file the user may not write, and no other.
+TEST_F(WholeFile, TheFileSystemSeesWhichFilesAreWriteProtected)
+{
+    write("protected", {1});
+    write("open", {1});
+    EXPECT_TRUE(holds_for_unprivileged_user(folder.path(), [&]() -> std::string {
+        fs::permissions(path("protected"), fs::perms::owner_read);
+        PosixFileSystem files;
+        if (!files.is_write_protected(path("protected")))
+            return "a read-only file was not reported";
+        if (files.is_write_protected(path("open")))
+            return "a writable file was reported";
+        if (files.is_write_protected(path("missing")))
+            return "a missing file was reported";
+        return {};
+    }));
 }
 
 }  // namespace

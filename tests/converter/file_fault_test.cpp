@@ -7,6 +7,7 @@
 
 #include "conversion_fixture.h"
 #include "faulty_file_system.h"
+#include "save_faults.h"
 #include "test_signals.h"
 #include "wav_bytes.h"
 
@@ -34,19 +35,9 @@ protected:
 
 TEST_F(ConversionFileFault, AnOutputThatCannotBeSavedWholeKeepsItsEarlierVersionAndStopsTheLaterOnes)
 {
-    const struct {
-        FileFault fault;
-        std::size_t bytes;
-    } faults[] = {
-        {FileFault::creation_fails, 0},     {FileFault::write_fails_after, 0},
-        {FileFault::write_fails_after, 50}, {FileFault::write_stops_after, 0},
-        {FileFault::write_stops_after, 99}, {FileFault::rename_fails, 0},
-        {FileFault::write_protected, 0},
-    };
     for (std::size_t failing = 0; failing < 3; ++failing) {
-        for (const auto& f : faults) {
-            const auto which = ::testing::Message()
-                               << output_names[failing] << ", fault " << static_cast<int>(f.fault) << " at " << f.bytes;
+        for (const SaveFault& f : save_faults(new_output_size[failing])) {
+            const auto which = ::testing::Message() << output_names[failing] << ", " << describe(f);
             write_inputs();
             FaultyFileSystem faulty(output_names[failing], f.fault, f.bytes);
             ScopedFileSystem in_place(faulty);

@@ -86,11 +86,15 @@ TEST_F(RunConversion, StreamStepsAlwaysObeyTheTransitionRule)
 
 TEST_F(RunConversion, NoSamplesGiveAnEmptyStreamAndATableOfTheStartTriple)
 {
-    write_file("none.wav", wav_bytes::make_wav(1, 16, 8000, {0}));  // less than a frame
-    ASSERT_TRUE(convert("none.wav"));
-    EXPECT_EQ(read_file("none.bin").size(), 0u);
-    EXPECT_EQ(read_file("none_test.wav").size(), 44u);
-    EXPECT_EQ(read_file("psgtable.bin"), std::vector<std::uint8_t>(768, 13));
+    // Less than a frame, and (as the WAV fuzz target found) a data chunk of
+    // length 0 as the last bytes of the file.
+    for (const std::vector<std::uint8_t>& frames : {std::vector<std::uint8_t>{0}, std::vector<std::uint8_t>{}}) {
+        write_file("none.wav", wav_bytes::make_wav(1, 16, 8000, frames));
+        ASSERT_TRUE(convert("none.wav")) << frames.size();
+        EXPECT_EQ(read_file("none.bin").size(), 0u);
+        EXPECT_EQ(read_file("none_test.wav").size(), 44u);
+        EXPECT_EQ(read_file("psgtable.bin"), std::vector<std::uint8_t>(768, 13));
+    }
 }
 
 TEST_F(RunConversion, ReportsProgressAfterEverySampleOfBothPasses)

@@ -60,7 +60,7 @@ const Case cases[] = {
          return s;
      },
      nullptr},
-    {"sine_sweep", mono16, [] { return sine_sweep(1200); }, nullptr},
+    {"sine_sweep", mono16, [] { return sine_sweep(200); }, nullptr},
     {"white_noise", mono16, [] { return white_noise(300); }, nullptr},
     {"music", mono16, [] { return music_like(4000); }, nullptr},
     {"speech", mono16, [] { return speech_like(3000); }, nullptr},

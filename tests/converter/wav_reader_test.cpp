@@ -67,6 +67,36 @@ TEST(ReadWav, AcceptsADataChunkShorterThanOneFrame)
     EXPECT_EQ(wav.sample_count, 0);
 }
 
+// Files the WAV fuzz target found or stands near: whatever is accepted, read
+// as fixed or tolerantly, the samples taken lie inside the file, never in the
+// slack behind it.
+TEST(ReadWav, TakesSamplesOnlyFromInsideTheFile)
+{
+    auto stray_after_empty_data = wav_bytes::make_wav(1, 8, 8000, {});
+    stray_after_empty_data.push_back(0x7F);
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        std::int32_t samples;
+    } cases[] = {
+        {"a data chunk of length 0 at the file's end", wav_bytes::make_wav(1, 16, 7040, {}), 0},
+        {"a data chunk of length 0 and a stray byte", stray_after_empty_data, 0},
+        {"the data chunk exactly to the file's end", wav_bytes::make_wav(2, 16, 7040, std::vector<std::uint8_t>(8, 1)),
+         2},
+        {"half a frame at the file's end", wav_bytes::make_wav(2, 16, 7040, {1, 2}), 0},
+    };
+    for (const WavReading reading : {WavReading::as_fixed, WavReading::tolerant}) {
+        for (const auto& c : cases) {
+            const WavContents wav = read(c.file, reading);
+            ASSERT_EQ(wav.message, "") << c.name;
+            EXPECT_EQ(wav.sample_count, c.samples) << c.name;
+            const std::int64_t frame = wav.format.channels * wav.format.bits_per_sample / 8;
+            EXPECT_LE(wav.data_start + wav.sample_count * frame, static_cast<std::int64_t>(c.file.size())) << c.name;
+            EXPECT_LE(wav.data_start, static_cast<std::int32_t>(c.file.size())) << c.name;
+        }
+    }
+}
+
 // Each way a file is refused, with the message it gets and the fault the
 // command line names.
 struct Refusal {

@@ -7,23 +7,17 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 #include "engine_run.h"
+#include "temporary_folder.h"
+#include "test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 int run(const std::string& command) { return std::system(command.c_str()); }
-
-std::vector<std::uint8_t> read_file(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct TypeCase {
     const char* option;
@@ -32,9 +26,8 @@ struct TypeCase {
 
 TEST(EndToEnd, PlaysTheCartridgesReelcartBuilds)
 {
-    const fs::path dir = fs::path(testing::TempDir()) / "engine_end_to_end";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const TemporaryFolder folder;
+    const fs::path& dir = folder.path();
     const std::string in_dir = "cd '" + dir.string() + "' && ";
     ASSERT_EQ(run("'" MAKE_DEMO_CLIP "' '" + dir.string() + "' > /dev/null"), 0);
     ASSERT_EQ(run(in_dir + "'" TRIVOX "' convert clip.wav > /dev/null && mv clip.bin sound.bin"), 0);

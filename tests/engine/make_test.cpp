@@ -13,6 +13,8 @@
 #include "engine_run.h"
 #include "level_table.h"
 #include "screen_image.h"
+#include "temporary_folder.h"
+#include "test_files.h"
 #include "test_clips.h"
 
 namespace {
@@ -39,12 +41,6 @@ CommandResult reelcart(const fs::path& folder, const std::string& arguments)
     result.out.assign(std::istreambuf_iterator<char>(o), {});
     result.err.assign(std::istreambuf_iterator<char>(e), {});
     return result;
-}
-
-std::vector<std::uint8_t> read_bytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // A gradient drifting right, so every picture differs a little.
@@ -77,7 +73,7 @@ double played_pitch(const std::vector<Sample>& samples)
 
 TEST(MakeCommand, VideoBecomesACartridgeThatShowsAndPlaysIt)
 {
-    ScratchFolder folder;
+    TemporaryFolder folder;
     VideoClipSpec spec;
     spec.width = 320;
     spec.height = 180;  // 16:9: a 256 × 144 picture, centred
@@ -95,7 +91,7 @@ TEST(MakeCommand, VideoBecomesACartridgeThatShowsAndPlaysIt)
                              "sound.wav", "sound.bin", "psgtable.bin"})
         EXPECT_TRUE(fs::exists(work / name)) << name;
     EXPECT_FALSE(fs::exists(work / "gradient tone0020.s02"));  // 2 s at 10 pictures a second
-    const std::vector<std::uint8_t> rom = read_bytes(folder.path() / "gradient tone.rom");
+    const std::vector<std::uint8_t> rom = read_file(folder.path() / "gradient tone.rom");
     // The smallest size that holds the whole clip.
     EXPECT_EQ(made.out.find("data over"), std::string::npos) << made.out;
     ASSERT_LE(rom.size(), 4u * 131072);
@@ -130,7 +126,7 @@ TEST(MakeCommand, VideoBecomesACartridgeThatShowsAndPlaysIt)
 
 TEST(MakeCommand, BadInputIsRefusedAndLeavesWhatWasThere)
 {
-    ScratchFolder folder;
+    TemporaryFolder folder;
     std::ofstream(folder.file("notes.mp4")) << "not a video";
     std::ofstream{folder.file("empty.mkv")};
     fs::create_directories(folder.path() / "folder.mp4");
@@ -167,7 +163,7 @@ TEST(MakeCommand, BadInputIsRefusedAndLeavesWhatWasThere)
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.arguments << "\n" << r.err;
         EXPECT_EQ(r.out, "") << c.arguments;
     }
-    EXPECT_EQ(read_bytes(folder.path() / "notes.rom").size(), std::string("an earlier cartridge").size());
+    EXPECT_EQ(read_file(folder.path() / "notes.rom").size(), std::string("an earlier cartridge").size());
     EXPECT_TRUE(fs::is_regular_file(folder.path() / "blocked.reelcart"));
 }
 

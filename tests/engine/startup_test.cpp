@@ -88,6 +88,46 @@ INSTANTIATE_TEST_SUITE_P(
                     StartCase{"msx2_50hz_vdp_wait", MsxGeneration::msx2, 50, true, false, true}),
     [](const testing::TestParamInfo<StartCase>& param) { return std::string(param.param.name); });
 
+// Every VRAM address the engine sets is followed by its 40 T-states for the
+// VDP before the first data access, more than the 29 a TMS9918 needs: in
+// the calibration, in ClearColourTable and while drawing. Without the waits
+// the colour table's first byte would follow its address 33 T-states later.
+TEST(StartUp, LeavesTheVdpItsTimeAfterEveryAddressSetUp)
+{
+    const Clip clip = small_clip();
+    Machine machine(machine_config(clip));
+    machine.log_port_writes(true);
+    ASSERT_TRUE(run_to_playback(machine, clip.type));
+    machine.run_for(4 * frame_tstates_60hz);  // the record is drawn
+    const std::uint8_t data = machine.config().vdp_port;
+    const auto control = static_cast<std::uint8_t>(data + 1);
+    bool second_byte = false;
+    bool pending = false;  // an address set, no data access since
+    std::uint64_t set_up = 0;
+    int set_ups = 0;
+    std::uint64_t shortest = ~std::uint64_t{0};
+    for (const PortWrite& write : machine.port_writes()) {
+        if (write.port == control) {
+            // The second byte of a command without bit 7 sets an address;
+            // the BIOS's (below 0x4000) are not the engine's.
+            if (second_byte && (write.value & 0x80) == 0 && write.pc >= 0x4000) {
+                pending = true;
+                set_up = write.clock;
+            }
+            second_byte = !second_byte;
+        } else if (write.port == data) {
+            second_byte = false;
+            if (pending) {
+                shortest = std::min(shortest, write.clock - set_up);
+                ++set_ups;
+                pending = false;
+            }
+        }
+    }
+    EXPECT_GE(set_ups, 6);  // calibration, ClearColourTable, two per changed block
+    EXPECT_GE(shortest, 40u);
+}
+
 TEST(StartUp, LeavesTheRamMapReadyForPlayback)
 {
     const Clip clip = small_clip();

@@ -4,6 +4,7 @@
 // cycle, the wrap extras, the wait, and the spacing of all samples.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 
 #include "engine_16k.h"
@@ -14,8 +15,10 @@ namespace {
 struct TimingCase {
     const char* name;
     RomType type;
+    int hz;
     bool vdp_wait;
     bool force_unpadded;
+    bool padded;        // the code that ends up playing
     int changed_block;  // T-states of a changed block on this machine
     int sound_wrap;
     int shortest_spacing, longest_spacing;
@@ -57,16 +60,18 @@ TEST_P(PathTiming, EveryPathTakesItsFigure)
 {
     const TimingCase& c = GetParam();
     const Clip clip = timing_clip(c.type);
-    Machine machine(machine_config(clip, MsxGeneration::msx1, 60, c.vdp_wait));
+    Machine machine(machine_config(clip, MsxGeneration::msx1, c.hz, c.vdp_wait));
     ASSERT_TRUE(c.force_unpadded ? run_to_playback_unpadded(machine, clip.type)
                                  : run_to_playback(machine, clip.type));
+    EXPECT_EQ(playing_padded(machine, clip.type), c.padded);
     stop_ticks(machine);
     machine.psg().clear_log();
     // Each cycle draws one record; the last one then waits for ever.
     const std::uint64_t waiting = 300 * 509;
     std::uint64_t total = waiting;
     for (const ClipFrame& frame : clip.frames)
-        total += 2486 + 1018 * buffer_units + 4085 * bitmap_bytes_64 + 509 * frame.changed.size() + 100;
+        total += 2486 + 1018 * buffer_units + 4085 * bitmap_bytes_64 +
+                 static_cast<std::uint64_t>(c.changed_block - 502) * frame.changed.size() + 100;
     const std::vector<CycleStart> cycles = run_recording_cycles(machine, clip.type, total);
     ASSERT_EQ(cycles.size(), clip.frames.size());
     EXPECT_EQ(machine.interrupts_taken(), cycles.front().interrupts);
@@ -136,21 +141,31 @@ TEST_P(PathTiming, EveryPathTakesItsFigure)
         ASSERT_EQ(samples[i + 1].clock - samples[i].clock, 509u) << i;
     ASSERT_GT(samples.size(), first + 2 * buffer_units + 100);
 
+    std::uint64_t shortest = ~std::uint64_t{0}, longest = 0;
     for (std::size_t i = 0; i + 1 < samples.size(); ++i) {
         const std::uint64_t spacing = samples[i + 1].clock - samples[i].clock;
-        ASSERT_GE(spacing, static_cast<std::uint64_t>(c.shortest_spacing)) << i;
-        ASSERT_LE(spacing, static_cast<std::uint64_t>(c.longest_spacing)) << i;
+        shortest = std::min(shortest, spacing);
+        longest = std::max(longest, spacing);
     }
+    // The spacings the code really has, not only bounds: a path that grows
+    // or shrinks shows here.
+    EXPECT_EQ(shortest, static_cast<std::uint64_t>(c.shortest_spacing));
+    EXPECT_EQ(longest, static_cast<std::uint64_t>(c.longest_spacing));
+    EXPECT_LE(longest, 589u);
     EXPECT_EQ(machine.vdp().too_fast_count(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Machines, PathTiming,
-    testing::Values(TimingCase{"padded_16k", RomType::k16, false, false, 1011, 34, 486, 589},
-                    TimingCase{"unpadded_16k", RomType::k16, false, true, 991, 34, 476, 579},
-                    TimingCase{"unpadded_16k_vdp_wait", RomType::k16, true, false, 1011, 34, 476, 589},
-                    TimingCase{"padded_8k", RomType::k8, false, false, 1011, 24, 486, 589},
-                    TimingCase{"padded_8k_kon", RomType::k8_kon, false, false, 1011, 24, 486, 589}),
+    testing::Values(TimingCase{"padded_16k", RomType::k16, 60, false, false, true, 1011, 34, 487, 577},
+                    TimingCase{"unpadded_16k", RomType::k16, 60, false, true, false, 991, 34, 487, 571},
+                    TimingCase{"unpadded_16k_vdp_wait", RomType::k16, 60, true, false, false, 1011, 34, 487, 577},
+                    // 50 Hz with the wait state: calibration counts about 2032,
+                    // above the threshold, so the padded code runs with every
+                    // VDP access one T-state longer: 1031 per changed block.
+                    TimingCase{"padded_16k_50hz_vdp_wait", RomType::k16, 50, true, false, true, 1031, 34, 487, 587},
+                    TimingCase{"padded_8k", RomType::k8, 60, false, false, true, 1011, 24, 487, 577},
+                    TimingCase{"padded_8k_kon", RomType::k8_kon, 60, false, false, true, 1011, 24, 487, 577}),
     [](const testing::TestParamInfo<TimingCase>& param) { return std::string(param.param.name); });
 
 TEST(PathTiming, OutputSampleTakes163InlineAnd202AsASubroutine)

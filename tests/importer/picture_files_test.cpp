@@ -10,28 +10,23 @@
 #include "block_pool.h"
 #include "frame_sources.h"
 #include "picture_files.h"
+#include "temporary_folder.h"
+#include "test_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path fresh_folder(const char* name)
-{
-    const fs::path folder = fs::temp_directory_path() / ("importer_files_" + std::string(name));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
-
 std::string contents(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    const std::vector<std::uint8_t> bytes = read_file(path);
+    return {bytes.begin(), bytes.end()};
 }
 
 TEST(PictureFiles, BuilderReadsBackWhatWasWritten)
 {
-    const fs::path folder = fresh_folder("read_back");
+    const TemporaryFolder temporary;
+    const fs::path& folder = temporary.path();
     PixelExpansionTable expansion;
     build_pixel_expansion_table(expansion);
     for (const auto& [width, height] : {std::pair{256, 192}, {8, 8}, {24, 16}, {200, 96}}) {
@@ -63,7 +58,8 @@ TEST(PictureFiles, BuilderReadsBackWhatWasWritten)
 
 TEST(PictureFiles, FailedWriteNamesTheFileAndKeepsWhatWasThere)
 {
-    const fs::path folder = fresh_folder("failed");
+    const TemporaryFolder temporary;
+    const fs::path& folder = temporary.path();
     const fs::path bmp = folder / "kept.bmp";
     std::ofstream(bmp, std::ios::binary) << "earlier bitmap";
     const std::string s02 = (folder / "missing" / "new.s02").string();

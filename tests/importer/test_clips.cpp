@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <numbers>
-#include <random>
 
 void draw_numbered_picture(int index, RgbPicture& picture)
 {
@@ -35,17 +34,4 @@ SoundMaker sine_sound(double hertz, int sample_rate)
     return [hertz, sample_rate](int, long long n) {
         return 0.5 * std::sin(2.0 * std::numbers::pi * hertz * static_cast<double>(n) / sample_rate);
     };
-}
-
-ScratchFolder::ScratchFolder()
-{
-    std::random_device random;
-    path_ = std::filesystem::temp_directory_path() / ("reelcart-test-" + std::to_string(random()));
-    std::filesystem::create_directories(path_);
-}
-
-ScratchFolder::~ScratchFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
 }

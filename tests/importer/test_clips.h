@@ -18,14 +18,3 @@ int read_picture_number(const std::uint8_t* rgb, int width, int height);
 // A sine of the given pitch at half full scale on every channel.
 SoundMaker sine_sound(double hertz, int sample_rate);
 
-// A fresh folder under the system's temporary folder, removed with the object.
-class ScratchFolder {
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    const std::filesystem::path& path() const { return path_; }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};

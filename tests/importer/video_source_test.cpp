@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "sound_track.h"
+#include "temporary_folder.h"
 #include "test_clips.h"
 #include "video_source.h"
 
@@ -25,7 +26,7 @@ class EveryContainer : public ::testing::TestWithParam<ContainerCase> {};
 TEST_P(EveryContainer, GivesThePictureShownAtEachTime)
 {
     const ContainerCase& c = GetParam();
-    ScratchFolder folder;
+    TemporaryFolder folder;
     VideoClipSpec spec;
     spec.width = 320;
     spec.height = 240;
@@ -83,7 +84,7 @@ TEST(VideoShape, SampleAspectAndRotationAreHonoured)
         {1, 1, 270, 3.0 / 4.0, {144, 192}, true, false},
     };
     for (const Case& c : cases) {
-        ScratchFolder folder;
+        TemporaryFolder folder;
         VideoClipSpec spec;
         spec.width = 320;
         spec.height = 240;
@@ -117,7 +118,7 @@ TEST(VideoShape, SampleAspectAndRotationAreHonoured)
 // its upward zero crossings over one second.
 TEST(SoundTrack, ToneKeepsItsPitchAtTheEngineRate)
 {
-    ScratchFolder folder;
+    TemporaryFolder folder;
     VideoClipSpec spec;
     spec.frame_count = 60;
     spec.audio_codec = "aac";
@@ -139,7 +140,7 @@ TEST(SoundTrack, ToneKeepsItsPitchAtTheEngineRate)
 
 TEST(SoundTrack, VideoWithoutSoundHasNone)
 {
-    ScratchFolder folder;
+    TemporaryFolder folder;
     VideoClipSpec spec;
     spec.audio_codec = "";
     const std::string path = folder.file("silent.mkv");
@@ -152,7 +153,7 @@ TEST(SoundTrack, VideoWithoutSoundHasNone)
 // Files that are no video get a reason a user understands.
 TEST(BadVideo, IsRefusedWithItsReason)
 {
-    ScratchFolder folder;
+    TemporaryFolder folder;
     const std::string text = folder.file("notes.mp4");
     std::ofstream(text) << "this is not a video\n";
     const std::string empty = folder.file("empty.mkv");
@@ -183,7 +184,7 @@ TEST(BadVideo, IsRefusedWithItsReason)
 // A file cut short plays what it holds and then ends.
 TEST(BadVideo, TruncatedFilePlaysWhatItHolds)
 {
-    ScratchFolder folder;
+    TemporaryFolder folder;
     VideoClipSpec spec;
     spec.frame_count = 60;
     spec.audio_codec = "";

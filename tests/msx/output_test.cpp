@@ -4,22 +4,16 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "level_table.h"
 #include "machine.h"
 #include "psg_wav.h"
 #include "screen_image.h"
+#include "temporary_folder.h"
+#include "test_files.h"
 
 namespace {
-
-std::vector<std::uint8_t> read_file(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void set_register(Vdp& vdp, int index, std::uint8_t value)
 {
@@ -79,7 +73,8 @@ TEST(Screen2, FollowsTheV9938PaletteAndShowsOnlyTheBackdropWhenTheDisplayIsOff)
 
 TEST(Png, IsWrittenWithTheImagesSize)
 {
-    const auto path = std::filesystem::path(::testing::TempDir()) / "msx_screen.png";
+    const TemporaryFolder folder;
+    const auto path = folder.path() / "screen.png";
     Vdp vdp;
     screen2(vdp);
     ASSERT_EQ(write_png(render_screen2(vdp), path.string()), "");
@@ -155,7 +150,8 @@ TEST(PsgVolumes, TheMachinesPsgLogsEveryRegisterWriteAndKeepsTheRegistersBits)
 
 TEST(Wav, Is16BitMonoPcmWithTheSamples)
 {
-    const auto path = std::filesystem::path(::testing::TempDir()) / "msx_sound.wav";
+    const TemporaryFolder folder;
+    const auto path = folder.path() / "sound.wav";
     const std::vector<std::int16_t> samples{-32768, 0, 32767, 1};
     ASSERT_EQ(write_wav(samples, 44100, path.string()), "");
     const std::vector<std::uint8_t> bytes = read_file(path);

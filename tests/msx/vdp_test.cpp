@@ -1,9 +1,12 @@
 // The VDP's port protocol: the two-byte latch for addresses and registers,
 // the auto-incrementing VRAM address, the status read that clears the frame
 // flag and the latch, the V9938 palette port, and the log of VRAM accesses
-// that come too fast for a TMS9918.
+// that come too fast for a TMS9918, also on a running machine.
 #include <gtest/gtest.h>
 
+#include "early_access.h"
+#include "machine.h"
+#include "machine_fixture.h"
 #include "vdp.h"
 
 namespace {
@@ -123,17 +126,42 @@ TEST(VdpTiming, RecordsEveryVramAccessLessThan29TStatesAfterThePreviousOne)
     vdp.write_control(0x00, 1071, 0x4004);
     vdp.write_control(0x00, 1072, 0x4004);  // a read address fetches a byte: 2 after the last
     vdp.write_control(0x00, 1200, 0x4005);
-    vdp.write_control(0x40, 1201, 0x4005);  // a write address fetches nothing
-    vdp.write_data(0, 1229, 0x4006);        // 157 after the fetch: fine
-    ASSERT_EQ(vdp.too_fast_count(), 3u);
-    ASSERT_EQ(vdp.too_fast_log().size(), 3u);
+    vdp.write_control(0x40, 1201, 0x4005);  // a write address fetches nothing ...
+    vdp.write_data(0, 1229, 0x4006);        // ... but takes an access slot: 28 after it is too fast
+    vdp.write_data(0, 1258, 0x4007);        // 29: fine
+    vdp.write_control(0x00, 1300, 0x4008);
+    vdp.write_control(0x40, 1301, 0x4008);  // 43 after the last access: a set-up is no access itself
+    vdp.write_data(0, 1330, 0x4009);        // 29 after the set-up: fine
+    ASSERT_EQ(vdp.too_fast_count(), 4u);
+    ASSERT_EQ(vdp.too_fast_log().size(), 4u);
     EXPECT_EQ(vdp.too_fast_log()[0].clock, 1057u);
     EXPECT_EQ(vdp.too_fast_log()[0].gap, 28u);
     EXPECT_EQ(vdp.too_fast_log()[0].pc, 0x4002);
     EXPECT_EQ(vdp.too_fast_log()[1].pc, 0x4003);
     EXPECT_EQ(vdp.too_fast_log()[2].gap, 2u);
+    EXPECT_EQ(vdp.too_fast_log()[3].gap, 28u);
+    EXPECT_EQ(vdp.too_fast_log()[3].pc, 0x4006);
     vdp.clear_too_fast_log();
     EXPECT_EQ(vdp.too_fast_count(), 0u);
+}
+
+// A cartridge that reads and writes VRAM once too soon and once in time
+// after each kind of address set-up: exactly the early accesses are flagged.
+TEST(VdpTiming, FlagsADataAccessTooSoonAfterAReadOrWriteAddressSetUp)
+{
+    namespace early = early_access::symbols;
+    MachineConfig config;
+    config.cartridge = make_cartridge(early_access::bytes, 0x8000);
+    Machine machine(config);
+    ASSERT_TRUE(machine.boot());
+    machine.vdp().clear_too_fast_log();
+    ASSERT_TRUE(machine.run_until_pc(static_cast<std::uint16_t>(early::done), 10000));
+    ASSERT_EQ(machine.vdp().too_fast_count(), 2u);
+    const std::vector<TooFastAccess>& log = machine.vdp().too_fast_log();
+    EXPECT_EQ(log[0].pc, early::early_read);
+    EXPECT_LT(log[0].gap, Vdp::min_access_gap);
+    EXPECT_EQ(log[1].pc, early::early_write);
+    EXPECT_LT(log[1].gap, Vdp::min_access_gap);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "builder_choices.h"
+#include "builder_controls.h"
 #include "builder_dialog.h"
 #include "ui_test_support.h"
 
@@ -59,7 +59,7 @@ protected:
     BuildFormValues build()
     {
         const auto before = builds.size();
-        click(control<QPushButton>(builder_id::create));
+        click(button_labelled(dialog, QStringLiteral("作成")));
         EXPECT_EQ(builds.size(), before + 1);
         return builds.back();
     }
@@ -70,12 +70,30 @@ protected:
     BuilderDialog dialog;
 };
 
+// The edit boxes, by the label above each, and the field each one fills.
+struct EditBox {
+    int id;
+    const char* label;
+    BuildEdit field;
+    const char* default_text;
+};
+const EditBox edit_boxes[] = {
+    {builder_id::picture_path, "S02 ファイル", BuildEdit::picture_path, ""},
+    {builder_id::first_number, "開始番号", BuildEdit::first_number, "0"},
+    {builder_id::last_number, "終了番号", BuildEdit::last_number, "0"},
+    {builder_id::image_error, "画像誤差", BuildEdit::image_error, "0.05"},
+    {builder_id::picture_rate, "動画フレーム", BuildEdit::picture_rate, "30"},
+    {builder_id::frame_ticks, "コマ数(1/60)", BuildEdit::frame_ticks, "6"},
+    {builder_id::repeat_ticks, "繰返し再生", BuildEdit::repeat_ticks, "240"},
+};
+
 TEST_F(BuilderDialogTest, StartsWithTheDefaultsAndHandsThemToTheBuild)
 {
     const BuildFormValues read = build();
-    const BuildFormValues defaults;
-    for (const auto& edit : edit_choices)
-        EXPECT_EQ(read.edit_text(edit.value), defaults.edit_text(edit.value)) << edit.id;
+    for (const EditBox& box : edit_boxes) {
+        EXPECT_EQ(control<QLineEdit>(box.id)->text(), QString::fromUtf8(box.default_text)) << box.label;
+        EXPECT_EQ(read.edit_text(box.field), box.default_text) << box.label;
+    }
     EXPECT_EQ(read.type, RomType::k16);
     EXPECT_EQ(read.mbit, 8);
     EXPECT_EQ(read.psg_buffer, 1.0);
@@ -84,66 +102,65 @@ TEST_F(BuilderDialogTest, StartsWithTheDefaultsAndHandsThemToTheBuild)
     EXPECT_FALSE(read.colour_compat);
     EXPECT_FALSE(read.fastest);
     EXPECT_TRUE(read.vdp_wait);
-    EXPECT_EQ(control<QLineEdit>(builder_id::picture_path)->text(), QString());
-    EXPECT_EQ(control<QLineEdit>(builder_id::image_error)->text(), QStringLiteral("0.05"));
-    EXPECT_EQ(control<QLineEdit>(builder_id::repeat_ticks)->text(), QStringLiteral("240"));
 }
 
 TEST_F(BuilderDialogTest, EachEditBoxReachesItsOwnField)
 {
-    // Distinct texts, so that two swapped boxes show.
-    const std::pair<int, QString> typed[] = {
-        {builder_id::picture_path, QStringLiteral("動画/clip0000.S02  ")},
-        {builder_id::first_number, QStringLiteral("11")},
-        {builder_id::last_number, QStringLiteral("22")},
-        {builder_id::image_error, QStringLiteral("0.5")},
-        {builder_id::picture_rate, QStringLiteral("24")},
-        {builder_id::frame_ticks, QStringLiteral("3")},
-        {builder_id::repeat_ticks, QStringLiteral("x7")},
-    };
-    for (const auto& [id, text] : typed) {
-        auto* edit = control<QLineEdit>(id);
+    // Distinct texts, so that two swapped boxes show; the build gets each as
+    // typed, trailing blanks included (the build trims).
+    const char* const typed[] = {"動画/clip0000.S02  ", "11", "22", "0.5", "24", "3", "x7"};
+    for (std::size_t i = 0; i < std::size(edit_boxes); ++i) {
+        auto* edit = control<QLineEdit>(edit_boxes[i].id);
         QTest::mouseClick(edit, Qt::LeftButton);
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
-        type_text(edit, text);
+        type_text(edit, QString::fromUtf8(typed[i]));
     }
     const BuildFormValues read = build();
-    for (const auto& [id, text] : typed) {
-        for (const auto& edit : edit_choices) {
-            // The text as typed, trailing blanks included: the build trims.
-            if (edit.id == id) {
-                EXPECT_EQ(read.edit_text(edit.value), text.toStdString()) << id;
-            }
-        }
-    }
+    for (std::size_t i = 0; i < std::size(edit_boxes); ++i)
+        EXPECT_EQ(read.edit_text(edit_boxes[i].field), typed[i]) << edit_boxes[i].label;
 }
+
+template <typename Value>
+struct LabelledChoice {
+    const char* label;
+    Value value;
+};
 
 TEST_F(BuilderDialogTest, EachRadioButtonSetsItsValueAndLeavesTheOtherGroupsAlone)
 {
-    for (const auto& choice : rom_type_choices) {
-        click(control<QRadioButton>(choice.id));
+    const LabelledChoice<RomType> types[] = {
+        {"１６Ｋ", RomType::k16}, {"８Ｋ", RomType::k8}, {"８Ｋ kon", RomType::k8_kon}};
+    const LabelledChoice<int> sizes[] = {{"1Mbit", 1},  {"2Mbit", 2},   {"4Mbit", 4},
+                                         {"8Mbit", 8}, {"16Mbit", 16}, {"32Mbit", 32}};
+    const LabelledChoice<double> buffers[] = {{"標準", 1.0}, {"２割増", 1.2}, {"５割増", 1.5}};
+    const LabelledChoice<double> draw_times[] = {{"標準", 1.0}, {"３分増", 1.03}, {"１割増", 1.1}};
+    const auto radio = [&](const char* label, const char* group) {
+        return button_labelled(dialog, QString::fromUtf8(label), QString::fromUtf8(group));
+    };
+    for (const auto& choice : types) {
+        click(radio(choice.label, "ROM TYPE"));
         const BuildFormValues read = build();
-        EXPECT_EQ(read.type, choice.value) << choice.id;
+        EXPECT_EQ(read.type, choice.value) << choice.label;
         EXPECT_EQ(read.mbit, 8);
     }
-    for (const auto& choice : rom_mbit_choices) {
-        click(control<QRadioButton>(choice.id));
+    for (const auto& choice : sizes) {
+        click(radio(choice.label, "ROM容量"));
         const BuildFormValues read = build();
-        EXPECT_EQ(read.mbit, choice.value) << choice.id;
+        EXPECT_EQ(read.mbit, choice.value) << choice.label;
         EXPECT_EQ(read.type, RomType::k8_kon);
         EXPECT_EQ(read.psg_buffer, 1.0);
     }
-    for (const auto& choice : psg_buffer_choices) {
-        click(control<QRadioButton>(choice.id));
+    for (const auto& choice : buffers) {
+        click(radio(choice.label, "PSGバッファ"));
         const BuildFormValues read = build();
-        EXPECT_EQ(read.psg_buffer, choice.value) << choice.id;
+        EXPECT_EQ(read.psg_buffer, choice.value) << choice.label;
         EXPECT_EQ(read.draw_time, 1.0);
     }
-    for (const auto& choice : draw_time_choices) {
-        click(control<QRadioButton>(choice.id));
+    for (const auto& choice : draw_times) {
+        click(radio(choice.label, "画像描画時間補整"));
         const BuildFormValues read = build();
-        EXPECT_EQ(read.draw_time, choice.value) << choice.id;
+        EXPECT_EQ(read.draw_time, choice.value) << choice.label;
         EXPECT_EQ(read.psg_buffer, 1.5);
         EXPECT_EQ(read.mbit, 32);
     }
@@ -169,19 +186,21 @@ TEST_F(BuilderDialogTest, EachRadioGroupKeepsExactlyOneButtonOn)
 
 TEST_F(BuilderDialogTest, CheckBoxesToggleAndVdpWaitStaysOnAndDisabled)
 {
-    auto* vdp_wait = control<QCheckBox>(builder_id::vdp_wait);
+    const auto box = [&](const char* label) { return button_labelled(dialog, QString::fromUtf8(label)); };
+    QAbstractButton* vdp_wait = box("VDP wait");
+    ASSERT_NE(vdp_wait, nullptr);
     EXPECT_FALSE(vdp_wait->isEnabled());
     click(vdp_wait);
-    click(control<QCheckBox>(builder_id::msx2));
-    click(control<QCheckBox>(builder_id::fastest));
+    click(box("MSX2"));
+    click(box("最高速"));
     BuildFormValues read = build();
     EXPECT_TRUE(read.vdp_wait);
     EXPECT_TRUE(read.msx2);
     EXPECT_TRUE(read.fastest);
     EXPECT_FALSE(read.colour_compat);
 
-    click(control<QCheckBox>(builder_id::colour_compat));
-    click(control<QCheckBox>(builder_id::msx2));
+    click(box("色互換"));
+    click(box("MSX2"));
     read = build();
     EXPECT_TRUE(read.colour_compat);
     EXPECT_FALSE(read.msx2);
@@ -195,11 +214,11 @@ TEST_F(BuilderDialogTest, BrowseFillsThePathAndCancelKeepsIt)
     auto* path = control<QLineEdit>(builder_id::picture_path);
     path->setText(QStringLiteral("typed.s02"));
     prompts.file_answer = std::nullopt;
-    click(control<QPushButton>(builder_id::browse));
+    click(button_labelled(dialog, QStringLiteral("参照")));
     EXPECT_EQ(path->text(), QStringLiteral("typed.s02"));
 
     prompts.file_answer = QStringLiteral("/home/user/動画/clip0000.s02");
-    click(control<QPushButton>(builder_id::browse));
+    click(button_labelled(dialog, QStringLiteral("参照")));
     EXPECT_EQ(path->text(), QStringLiteral("/home/user/動画/clip0000.s02"));
 
     ASSERT_EQ(prompts.filters.size(), 2u);
@@ -261,7 +280,7 @@ TEST_F(BuilderDialogTest, EscapeAndExitCloseTheDialog)
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
 
     show_and_activate(dialog);
-    click(control<QPushButton>(builder_id::exit));
+    click(button_labelled(dialog, QStringLiteral("終了")));
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(builds.empty());

@@ -12,6 +12,7 @@
 #include "dialog_controls.h"
 #include "progress_text.h"
 #include "ui_test_support.h"
+#include "window_placement.h"
 
 namespace {
 
@@ -78,7 +79,8 @@ public:
     }
 
     QLineEdit* path() { return find_control<QLineEdit>(dialog, converter_id::path); }
-    QPushButton* button(int id) { return find_control<QPushButton>(dialog, id); }
+    // A button of the dialog, found by its label as a user finds it.
+    QAbstractButton* button(const char* label) { return button_labelled(dialog, QString::fromUtf8(label)); }
     std::vector<QString> message_texts() const
     {
         std::vector<QString> texts;
@@ -91,6 +93,41 @@ public:
     ConverterDialog dialog;
 };
 
+// The path box and the browse button stay usable during a conversion, so
+// the progress window must not cover them, nor any other part of the dialog.
+TEST_F(ConverterDialogTest, ProgressWindowOpensBesideTheDialog)
+{
+    QRect window_frame, dialog_frame;
+    fake.post_after[1] = [&] {
+        ProgressWindow* window = dialog.progress().window();
+        ASSERT_NE(window, nullptr);
+        window_frame = window->frameGeometry();
+        dialog_frame = dialog.frameGeometry();
+    };
+    click(button("変換"));
+    ASSERT_FALSE(window_frame.isEmpty());
+    EXPECT_FALSE(window_frame.intersects(dialog_frame));
+}
+
+TEST(WindowPlacement, RightOfTheOwnerElseLeftElseBelowElseAbove)
+{
+    const QSize size(200, 80);
+    const QRect owner(300, 200, 300, 150);
+    const struct {
+        QRect screen;
+        QPoint corner;
+    } cases[] = {
+        {QRect(0, 0, 1366, 768), QPoint(608, 200)},   // room on the right
+        {QRect(0, 0, 800, 768), QPoint(92, 200)},     // the right is off the screen
+        {QRect(250, 0, 450, 768), QPoint(300, 358)},  // neither side: below
+        {QRect(250, 0, 450, 400), QPoint(300, 112)},  // nor below: above
+        {QRect(250, 250, 450, 150), QPoint(500, 250)},  // nowhere: right, pushed onto the screen
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(place_beside(owner, size, c.screen, 8), c.corner)
+            << c.screen.width() << " x " << c.screen.height();
+}
+
 TEST_F(ConverterDialogTest, ProgressWindowIsModelessAndRefreshedAtMostEvery100Ms)
 {
     bool seen_modeless = false;
@@ -102,7 +139,7 @@ TEST_F(ConverterDialogTest, ProgressWindowIsModelessAndRefreshedAtMostEvery100Ms
                         window->windowTitle() == QStringLiteral("Dialog") &&
                         window->parentWidget() == &dialog;
     };
-    click(button(converter_id::convert));
+    click(button("変換"));
     EXPECT_TRUE(seen_modeless);
 
     // 30 ms per sample: a refresh when more than 100 ms have passed, i.e.
@@ -128,7 +165,7 @@ TEST_F(ConverterDialogTest, EventsAreHandledOnlyAtRefreshTicks)
     std::vector<int> handled_at;
     for (int sample : {1, 2, 5, 9})
         fake.post_after[sample] = [&] { handled_at.push_back(fake.current_sample); };
-    click(button(converter_id::convert));
+    click(button("変換"));
     EXPECT_EQ(handled_at, (std::vector<int>{4, 4, 8, 12}));
 }
 
@@ -142,12 +179,12 @@ TEST_F(ConverterDialogTest, EachWayOfCancellingClosesTheWindowAndStopsAtTheNextT
     const Way ways[] = {
         {"progress window Cancel",
          [](ConverterDialogTest& t) {
-             click(find_control<QPushButton>(*t.dialog.progress().window(), progress_id::cancel));
+             click(button_labelled(*t.dialog.progress().window(), QStringLiteral("キャンセル")));
          },
          true},
         {"progress window close box", [](ConverterDialogTest& t) { t.dialog.progress().window()->close(); },
          true},
-        {"終了", [](ConverterDialogTest& t) { click(t.button(converter_id::exit)); }, true},
+        {"終了", [](ConverterDialogTest& t) { click(t.button("終了")); }, true},
         {"dialog close box", [](ConverterDialogTest& t) { t.dialog.close(); }, false},
     };
     for (const Way& way : ways) {
@@ -162,7 +199,7 @@ TEST_F(ConverterDialogTest, EachWayOfCancellingClosesTheWindowAndStopsAtTheNextT
             way.act(*this);
             gone_at_once = dialog.progress().window() == nullptr && (window == nullptr || !window->isVisible());
         };
-        click(button(converter_id::convert));
+        click(button("変換"));
         EXPECT_TRUE(gone_at_once);
         // The cancel was taken at the tick of sample 4; the next tick that
         // is more than 100 ms later answers cancel.
@@ -175,7 +212,7 @@ TEST_F(ConverterDialogTest, EachWayOfCancellingClosesTheWindowAndStopsAtTheNextT
         show_and_activate(dialog);
         prompts.messages.clear();
         fake.post_after.clear();
-        click(button(converter_id::convert));
+        click(button("変換"));
         EXPECT_EQ(fake.last_sample, 20);
         EXPECT_EQ(message_texts(), std::vector<QString>{QStringLiteral("終了しました")});
     }
@@ -183,8 +220,8 @@ TEST_F(ConverterDialogTest, EachWayOfCancellingClosesTheWindowAndStopsAtTheNextT
 
 TEST_F(ConverterDialogTest, ConvertDuringAConversionIsANoOp)
 {
-    fake.post_after[2] = [&] { click(button(converter_id::convert)); };
-    click(button(converter_id::convert));
+    fake.post_after[2] = [&] { click(button("変換")); };
+    click(button("変換"));
     EXPECT_EQ(fake.calls, 2);
     EXPECT_EQ(fake.last_sample, 20);
     EXPECT_EQ(message_texts(), std::vector<QString>{QStringLiteral("終了しました")});
@@ -196,7 +233,7 @@ TEST_F(ConverterDialogTest, AQuitRequestDuringAConversionEndsTheProgramAfterIt)
     // loop: the conversion runs to its end, then the loop returns.
     fake.post_after[2] = [] { QCoreApplication::exit(0); };
     bool stuck = false;
-    QTimer::singleShot(0, [&] { click(button(converter_id::convert)); });
+    QTimer::singleShot(0, [&] { click(button("変換")); });
     QTimer::singleShot(10000, [&] {  // only if the request was lost
         stuck = true;
         dialog.reject();
@@ -253,7 +290,7 @@ TEST(ProgressTicker, RefreshesOnlyMoreThan100MsAfterTheClockReadAfterTheLastEven
 
 TEST_F(ConverterDialogTest, ExitWhileIdleClosesTheDialog)
 {
-    click(button(converter_id::exit));
+    click(button("終了"));
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(fake.calls, 0);
 }
@@ -264,9 +301,9 @@ TEST_F(ConverterDialogTest, EnterAndEscapeAreSwallowed)
         {path(), Qt::Key_Return},
         {path(), Qt::Key_Enter},
         {path(), Qt::Key_Escape},
-        {button(converter_id::convert), Qt::Key_Return},
-        {button(converter_id::exit), Qt::Key_Return},
-        {button(converter_id::exit), Qt::Key_Escape},
+        {button("変換"), Qt::Key_Return},
+        {button("終了"), Qt::Key_Return},
+        {button("終了"), Qt::Key_Escape},
     };
     for (const auto& [widget, key] : presses) {
         widget->setFocus();
@@ -280,11 +317,11 @@ TEST_F(ConverterDialogTest, EnterAndEscapeAreSwallowed)
 TEST_F(ConverterDialogTest, BrowseFillsThePathAndCancelKeepsIt)
 {
     prompts.file_answer = std::nullopt;
-    click(button(converter_id::browse));
+    click(button("参照"));
     EXPECT_EQ(path()->text(), QStringLiteral("/tmp/song.wav"));
 
     prompts.file_answer = QStringLiteral("/home/user/音/track.WAV");
-    click(button(converter_id::browse));
+    click(button("参照"));
     EXPECT_EQ(path()->text(), QStringLiteral("/home/user/音/track.WAV"));
 
     ASSERT_EQ(prompts.filters.size(), 2u);
@@ -297,7 +334,7 @@ TEST_F(ConverterDialogTest, BrowseFillsThePathAndCancelKeepsIt)
 TEST_F(ConverterDialogTest, ConvertPassesThePathTextAndShowsItsWarning)
 {
     path()->setText(QStringLiteral("song.mp3"));
-    click(button(converter_id::convert));
+    click(button("変換"));
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, QStringLiteral("ＷＡＶＥファイルを指定して下さい"));
     EXPECT_EQ(prompts.messages[0].icon, MessageIcon::warning);

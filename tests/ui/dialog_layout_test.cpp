@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <gtest/gtest.h>
 
+#include "dialog_units.h"
 #include "dialog_windows.h"
 
 namespace {
@@ -79,6 +80,24 @@ TEST(DialogLayout, EveryControlIsVisibleInsideClearOfOthersAndWideEnough)
                 EXPECT_TRUE(framed) << "overlaps " << describe(other);
             }
         }
+    }
+}
+
+// A 1366 x 768 laptop screen leaves about 700 pixels between the title bar
+// and the task bar: every window fits there whole, create and quit buttons
+// included. Its units stay about square, as the dialog units of the font the
+// dialogs were drawn with are, so that the windows keep their proportions.
+TEST(DialogLayout, EveryWindowFitsALaptopScreenAndKeepsItsProportions)
+{
+    auto all = make_dialog_windows();
+    for (auto& [name, window] : all->windows) {
+        SCOPED_TRACE(name);
+        EXPECT_LE(window->height(), 700);
+        EXPECT_LE(window->width(), 1366);
+        const DialogUnits units(window->font());
+        const double across = units.x(100), down = units.y(100);
+        EXPECT_GE(across / down, 0.8) << across << " x " << down;
+        EXPECT_LE(across / down, 1.25) << across << " x " << down;
     }
 }
 

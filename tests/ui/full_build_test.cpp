@@ -38,7 +38,12 @@ protected:
         type_text(edit, text);
     }
 
-    void press(int id) { click(find_control<QAbstractButton>(dialog, id)); }
+    // Clicks the button a user finds by its label (in the group of that
+    // title, for the radio buttons).
+    void press(const char* label, const char* group = "")
+    {
+        click(button_labelled(dialog, QString::fromUtf8(label), QString::fromUtf8(group)));
+    }
 
     WorkingFolder folder;
     FakePrompts prompts;
@@ -48,9 +53,9 @@ protected:
 TEST_F(FullBuild, PicturePickedWithBrowseBuildsTheImageAndShowsTheSummary)
 {
     prompts.file_answer = QString::fromStdString(fs::absolute("pictures/p0000.s02").string());
-    press(builder_id::browse);
+    press("参照");
     type_into(builder_id::last_number, QStringLiteral("9"));
-    press(builder_id::create);
+    press("作成");
 
     ASSERT_EQ(prompts.messages.size(), 1u);
     const ShownMessage& shown = prompts.messages[0];
@@ -63,9 +68,9 @@ TEST_F(FullBuild, PicturePickedWithBrowseBuildsTheImageAndShowsTheSummary)
 
     // The dialog keeps its values; a second build with other radio choices
     // follows them: 32 Mbit is lowered to 16 for the 8K type.
-    press(builder_id::type_8k);
-    press(builder_id::mbit_32);
-    press(builder_id::create);
+    press("８Ｋ", "ROM TYPE");
+    press("32Mbit", "ROM容量");
+    press("作成");
     ASSERT_EQ(prompts.messages.size(), 2u);
     EXPECT_EQ(prompts.messages[1].icon, MessageIcon::none);
     EXPECT_EQ(fs::file_size("reelcart.rom"), 16u * 131072u);
@@ -101,7 +106,7 @@ TEST_F(FullBuild, EachRefusalReachesAWarningBoxAndWritesNothing)
         edit->setFocus();
         type_text(edit, QString::fromUtf8(refusal.typed));
         prompts.messages.clear();
-        click(find_control<QPushButton>(fresh, builder_id::create));
+        click(button_labelled(fresh, QStringLiteral("作成")));
 
         ASSERT_EQ(prompts.messages.size(), 1u);
         EXPECT_EQ(prompts.messages[0].text, QString::fromUtf8(refusal.message));
@@ -116,7 +121,7 @@ TEST_F(FullBuild, AMissingSoundFileIsNamedInAWarningBox)
 {
     fs::remove("sound.bin");
     find_control<QLineEdit>(dialog, builder_id::picture_path)->setText(QStringLiteral("pictures/p0000.s02"));
-    press(builder_id::create);
+    press("作成");
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_TRUE(prompts.messages[0].text.startsWith(QStringLiteral("sound.bin")))
         << prompts.messages[0].text.toStdString();

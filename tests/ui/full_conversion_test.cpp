@@ -13,6 +13,8 @@
 #include "converter_dialog.h"
 #include "dialog_controls.h"
 #include "run_conversion.h"
+#include "temporary_folder.h"
+#include "test_files.h"
 #include "ui_test_support.h"
 #include "wav_bytes.h"
 
@@ -28,37 +30,21 @@ protected:
         : dialog(prompts, ConversionCommands{conversion_busy, run_conversion},
                  [readings = std::int64_t{0}]() mutable { return ++readings; })
     {
-        previous_ = fs::current_path();
-        folder_ = fs::temp_directory_path() /
-                  ("ui_conversion_" + std::to_string(::getpid()) + "_" +
-                   testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        fs::current_path(folder_);
-
         std::vector<std::uint8_t> frames;
         for (int i = 0; i < sample_count; ++i)
             frames.push_back(static_cast<std::uint8_t>(128 + 100 * std::sin(i * 0.05)));
         const auto wav = wav_bytes::make_wav(1, 8, 8000, frames);
-        std::ofstream("song.wav", std::ios::binary)
-            .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
+        write_file("song.wav", wav);
 
         show_and_activate(dialog);
         find_control<QLineEdit>(dialog, converter_id::path)->setFocus();
         type_text(find_control<QLineEdit>(dialog, converter_id::path), QStringLiteral("song.wav  "));
     }
-    ~FullConversion() override
-    {
-        fs::current_path(previous_);
-        fs::remove_all(folder_);
-    }
+    QAbstractButton* button(const char* label) { return button_labelled(dialog, QString::fromUtf8(label)); }
 
-    QPushButton* button(int id) { return find_control<QPushButton>(dialog, id); }
-
+    TemporaryFolder folder_{TemporaryFolder::Enter::yes};  // made before the dialog, gone after it
     FakePrompts prompts;
     ConverterDialog dialog;
-    fs::path previous_;
-    fs::path folder_;
 };
 
 TEST_F(FullConversion, WritesTheThreeFilesShowsProgressAndIgnoresASecondConvert)
@@ -71,9 +57,9 @@ TEST_F(FullConversion, WritesTheThreeFilesShowsProgressAndIgnoresASecondConvert)
             progress_seen = window->text();
             modeless = window->isVisible() && !window->isModal();
         }
-        click(button(converter_id::convert));
+        click(button("変換"));
     });
-    click(button(converter_id::convert));
+    click(button("変換"));
 
     EXPECT_TRUE(progress_seen.startsWith(QStringLiteral("進行度"))) << progress_seen.toStdString();
     EXPECT_TRUE(progress_seen.endsWith(QStringLiteral("%")));
@@ -91,8 +77,8 @@ TEST_F(FullConversion, WritesTheThreeFilesShowsProgressAndIgnoresASecondConvert)
 
 TEST_F(FullConversion, ExitDuringTheSearchCancelsAndWritesNothing)
 {
-    QTimer::singleShot(0, [&] { click(button(converter_id::exit)); });
-    click(button(converter_id::convert));
+    QTimer::singleShot(0, [&] { click(button("終了")); });
+    click(button("変換"));
 
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, QStringLiteral("中止しました"));
@@ -103,7 +89,7 @@ TEST_F(FullConversion, ExitDuringTheSearchCancelsAndWritesNothing)
     EXPECT_FALSE(fs::exists("psgtable.bin"));
 
     // The dialog works as before.
-    click(button(converter_id::convert));
+    click(button("変換"));
     ASSERT_EQ(prompts.messages.size(), 2u);
     EXPECT_EQ(prompts.messages[1].text, QStringLiteral("終了しました"));
     EXPECT_TRUE(fs::exists("psgtable.bin"));
@@ -112,7 +98,7 @@ TEST_F(FullConversion, ExitDuringTheSearchCancelsAndWritesNothing)
 TEST_F(FullConversion, AWrongSuffixGetsTheWarning)
 {
     find_control<QLineEdit>(dialog, converter_id::path)->setText(QStringLiteral("song.wa"));
-    click(button(converter_id::convert));
+    click(button("変換"));
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, QStringLiteral("ＷＡＶＥファイルを指定して下さい"));
     EXPECT_EQ(prompts.messages[0].icon, MessageIcon::warning);

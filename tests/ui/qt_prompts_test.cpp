@@ -2,6 +2,7 @@
 // window as a user would; should anything else stay open, it closes it, so
 // a test run never waits for a person.
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -13,9 +14,13 @@
 #include <QTemporaryDir>
 #include <QTextLayout>
 #include <QTimer>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "qt_prompts.h"
+#include "qt_translations.h"
 
 namespace {
 
@@ -118,6 +123,11 @@ TEST(QtPrompts, FileDialogOffersOneFilterAddsTheDefaultExtensionAndCanBeCancelle
         ASSERT_NE(dialog, nullptr);
         // Qt folds the blanks of the description.
         EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("S02 File （ *.s02 ） (*.s02)")});
+        // The file-type line shows the pattern once, in the description.
+        const auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(types, nullptr);
+        ASSERT_EQ(types->count(), 1);
+        EXPECT_EQ(types->itemText(0), QStringLiteral("S02 File （ *.s02 ）"));
         EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("s02"));
         EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
         dialog->setDirectory(folder.path());
@@ -132,6 +142,24 @@ TEST(QtPrompts, FileDialogOffersOneFilterAddsTheDefaultExtensionAndCanBeCancelle
     ModalWatchdog cancel([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
     EXPECT_FALSE(QtPrompts().open_file(nullptr, filter).has_value());
     EXPECT_FALSE(cancel.gave_up());
+}
+
+// Qt's own texts follow the locale: Japanese for a Japanese user, from the
+// system's catalogs. The translator is taken out again for the other tests.
+TEST(QtTranslations, QtsOwnTextsAreJapaneseForAJapaneseUser)
+{
+    // The file dialog's label in front of the file-type line.
+    const QString source = QStringLiteral("Files of type:");
+    ASSERT_EQ(QCoreApplication::translate("QFileDialog", "Files of type:"), source);
+    ASSERT_TRUE(install_qt_translations(*qApp, QLocale(QLocale::Japanese, QLocale::Japan)));
+    const QString japanese = QCoreApplication::translate("QFileDialog", "Files of type:");
+    for (QTranslator* translator : qApp->findChildren<QTranslator*>()) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+    EXPECT_NE(japanese, source);
+    EXPECT_TRUE(std::any_of(japanese.begin(), japanese.end(), [](QChar c) { return c.unicode() >= 0x3000; }))
+        << japanese.toStdString();
 }
 
 }  // namespace

@@ -37,6 +37,12 @@ public:
     std::optional<QString> file_answer;  // what the user picks; nothing = cancel
 };
 
+// The one button of window whose text is label, as a user finds it; within
+// group, when given, the group box of that title (two groups may hold
+// buttons of the same text). nullptr, with a failed expectation, unless
+// exactly one button matches.
+QAbstractButton* button_labelled(const QWidget& window, const QString& label, const QString& group = {});
+
 // A left click on a push button's middle, or on the indicator of a radio
 // button or check box (their rectangles are wider than what reacts).
 void click(QAbstractButton* button);
