@@ -211,7 +211,7 @@ TEST(BadVideo, TruncatedFilePlaysWhatItHolds)
 // and counted, the others still come, and the video still ends.
 TEST(BadVideo, DamagedMiddleIsSkippedAndCounted)
 {
-    ScratchFolder folder;
+    TemporaryFolder folder;
     VideoClipSpec spec;
     spec.frame_count = 90;
     spec.audio_codec = "";
