@@ -24,7 +24,7 @@ constexpr double bitmap_byte_cycles = 69.0;
 // look_distance units; a cell off by one just noticeable step counts about
 // 1) to be worth its bytes and its time; below that the picture only
 // shimmers with the source's noise.
-constexpr float worth_gain = 12.0f;
+constexpr float worth_gain = 8.0f;
 // A smaller gain still takes a block while it adds no tick to the frame.
 constexpr float free_gain = 4.0f;
 
@@ -167,43 +167,80 @@ FrameLoopResult run_paced_frame_loop(const FrameLoopInputs& in, const Palette16&
     double last_duration = ticks_for(area_blocks);
     double changed_share = 1.0;
 
-    while (w <= in.total_ticks) {
-        // Where each block's time on screen is centred, and so the picture it
-        // is taken from.
-        const double block_cycles = unchanged_block_cycles + (changed_block_cycles - unchanged_block_cycles) * changed_share;
-        candidates.clear();
-        std::int32_t earliest = in.frame_schedule[static_cast<std::size_t>(in.total_ticks)];
+    // When each block of the area is drawn, in ticks after the frame's start:
+    // first as if the changed blocks were spread evenly at the given share,
+    // then from a choice of changed blocks.
+    std::vector<double> drawn_at(static_cast<std::size_t>(area_blocks));
+    const auto spread_evenly = [&](double share) {
+        const double per_block = unchanged_block_cycles + (changed_block_cycles - unchanged_block_cycles) * share;
+        for (std::int32_t i = 0; i < area_blocks; ++i)
+            drawn_at[static_cast<std::size_t>(i)] =
+                (draw_start_cycles + i * per_block + (i / 8) * bitmap_byte_cycles) / tick_cycles;
+    };
+    const auto as_chosen = [&] {
+        double cycles = draw_start_cycles;
         for (std::int32_t i = 0; i < area_blocks; ++i) {
-            const double drawn_at = (draw_start_cycles + i * block_cycles + (i / 8) * bitmap_byte_cycles) / tick_cycles;
-            const double centre = std::min(w + drawn_at + last_duration / 2.0, static_cast<double>(in.total_ticks));
+            drawn_at[static_cast<std::size_t>(i)] = cycles / tick_cycles;
+            const auto b = static_cast<std::size_t>(i / geometry.columns * 32 + i % geometry.columns);
+            cycles += changed.flags[b] ? changed_block_cycles : unchanged_block_cycles;
+            if (i % 8 == 7) cycles += bitmap_byte_cycles;
+        }
+    };
+    // The candidates of a frame due at tick due that lasts duration ticks: each
+    // block taken from the picture due in the middle of its time on screen,
+    // worth a redraw when that brings it nearer to its source.
+    const auto gather = [&](std::int32_t due, double duration) {
+        candidates.clear();
+        std::int32_t earliest = p.last_number;
+        for (std::int32_t i = 0; i < area_blocks; ++i) {
+            const double centre = std::min(due + drawn_at[static_cast<std::size_t>(i)] + duration / 2.0,
+                                           static_cast<double>(in.total_ticks));
             const auto number = std::min(
                 static_cast<std::int32_t>(p.first_number + centre * p.picture_rate / 60.0), p.last_number);
             earliest = std::min(earliest, number);
             const PacedPicture* picture = cache.get(number, result.result_message);
-            if (picture == nullptr) break;
+            if (picture == nullptr) return false;
             const auto b = static_cast<std::uint16_t>(i / geometry.columns * 32 + i % geometry.columns);
             if (picture->sources.blocks.blocks[b] == shadow.blocks[b]) continue;
             const float gain = look_distance(shown_look[b], picture->source_look[b]) -
                                look_distance(picture->picture_look[b], picture->source_look[b]);
             if (gain >= free_gain) candidates.push_back({gain, b, picture});
         }
-        if (!result.result_message.empty()) break;
         cache.drop_before(earliest);
-
-        // The greatest gains first, as many as the room planned by the end of
-        // this frame allows.
-        std::sort(candidates.begin(), candidates.end(),
-                  [](const Candidate& a, const Candidate& b) { return a.gain > b.gain || (a.gain == b.gain && a.block < b.block); });
+        std::sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
+            return x.gain > y.gain || (x.gain == y.gain && x.block < y.block);
+        });
+        return true;
+    };
+    // The greatest gains first, as many as the room planned by the end of
+    // the frame allows; small gains only while they add no tick.
+    const auto choose = [&](std::int32_t due) {
         changed.clear();
         std::int64_t c = 0;
         for (const Candidate& candidate : candidates) {
-            const std::int32_t t_now = ticks_for(c), t_more = ticks_for(c + 1);
-            if (candidate.gain < worth_gain && t_more > t_now) break;
-            if (write_position + record_bytes(c + 1) > plan.allowed_by(w + t_more)) break;
+            const std::int32_t t_more = ticks_for(c + 1);
+            if (candidate.gain < worth_gain && t_more > ticks_for(c)) break;
+            if (write_position + record_bytes(c + 1) > plan.allowed_by(due + t_more)) break;
             changed.flags[candidate.block] = true;
             ++c;
         }
-        // The record lists its blocks in the order the engine draws them.
+        return c;
+    };
+
+    while (w <= in.total_ticks) {
+        // Guessed from the last frame first, then again from this frame's
+        // own choice until its duration settles.
+        spread_evenly(changed_share);
+        double duration = last_duration;
+        for (int pass = 0; pass < 3; ++pass) {
+            if (!gather(w, duration)) break;
+            const double chosen_duration = ticks_for(choose(w));
+            as_chosen();
+            if (chosen_duration == duration) break;
+            duration = chosen_duration;
+        }
+        if (!result.result_message.empty()) break;
+
         for (const Candidate& candidate : candidates) {
             if (!changed.flags[candidate.block]) continue;
             const std::size_t b = candidate.block;
@@ -212,6 +249,7 @@ FrameLoopResult run_paced_frame_loop(const FrameLoopInputs& in, const Palette16&
             shadow.blocks[b] = candidate.picture->sources.blocks.blocks[b];
             shown_look[b] = candidate.picture->picture_look[b];
         }
+        // The record lists its blocks in the order the engine draws them.
         for (std::int32_t by = 0; by < geometry.rows; ++by)
             for (std::int32_t bx = 0; bx < geometry.columns; ++bx)
                 if (const auto b = static_cast<std::uint16_t>(by * 32 + bx); changed.flags[b])

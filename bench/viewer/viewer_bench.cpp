@@ -10,8 +10,10 @@
 // for the still with noise: under 15 %), ms per imported picture, and at the
 // end the peak resident memory.
 //
-// usage: viewer_bench [FOLDER] [--rate R] [--mbit N] [--only TEXT]
-// The footage is kept in FOLDER (default: the temporary folder) between runs.
+// usage: viewer_bench [FOLDER] [--rate R] [--mbit N] [--only TEXT] [--reuse] [--diffusion]
+// The footage is kept in FOLDER (default: the temporary folder) between runs;
+// --reuse also keeps the imported pictures (no import time is measured then).
+// Each build's distance at every tick goes to FOLDER/CLIP/ticks-MODE.txt.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,6 +50,8 @@ struct Options {
     double rate = 30.0;
     int mbit = 4;
     std::string only;
+    bool reuse = false;
+    DitherMode dither = DitherMode::ordered;
 };
 
 struct QuietProgress final : ProgressSink {
@@ -152,6 +156,10 @@ SourceFrame read_bmp(const fs::path& path)
 // Mean distance over pairs, on both cores.
 class DistanceAverage {
 public:
+    explicit DistanceAverage(const fs::path& log = {})
+    {
+        if (!log.empty()) log_.open(log);
+    }
     void add(SourceFrame a, SourceFrame b)
     {
         pairs_.emplace_back(std::move(a), std::move(b));
@@ -174,12 +182,16 @@ private:
         std::thread other(run, 1);
         run(0);
         other.join();
-        for (const double x : d) total_ += x;
+        for (const double x : d) {
+            total_ += x;
+            if (log_.is_open()) log_ << x << '\n';
+        }
         count_ += static_cast<double>(d.size());
         pairs_.clear();
     }
     std::vector<std::pair<SourceFrame, SourceFrame>> pairs_;
     double total_ = 0.0, count_ = 0.0;
+    std::ofstream log_;
 };
 
 struct ImportFigures {
@@ -190,21 +202,28 @@ struct ImportFigures {
     double changed_share = 0.0;  // of the picture's blocks, picture to picture
 };
 
-ImportFigures import_clip(const fs::path& video, const fs::path& folder, double rate)
+ImportFigures import_clip(const fs::path& video, const fs::path& folder, double rate, DitherMode dither, bool reuse)
 {
     ImportFigures f;
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    SeriesSettings settings;
-    settings.rate = rate;
-    QuietProgress progress;
-    const auto start = std::chrono::steady_clock::now();
-    const SeriesResult series = import_picture_series(video.string(), folder.string(), "clip", settings, progress);
-    const double seconds = seconds_since(start);
-    if (!series.message.empty()) std::fprintf(stderr, "viewer_bench: %s\n", series.message.c_str());
-    f.pictures = series.pictures;
-    f.size = series.size;
-    f.ms_per_picture = f.pictures > 0 ? 1000.0 * seconds / f.pictures : 0.0;
+    if (reuse && fs::exists(series_file(folder.string(), "clip", 0, ".bmp"))) {
+        while (fs::exists(series_file(folder.string(), "clip", f.pictures, ".bmp"))) ++f.pictures;
+        const SourceFrame first = read_bmp(series_file(folder.string(), "clip", 0, ".bmp"));
+        f.size = {first.width, first.height};
+    } else {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        SeriesSettings settings;
+        settings.rate = rate;
+        settings.quantiser.dither = dither;
+        QuietProgress progress;
+        const auto start = std::chrono::steady_clock::now();
+        const SeriesResult series = import_picture_series(video.string(), folder.string(), "clip", settings, progress);
+        const double seconds = seconds_since(start);
+        if (!series.message.empty()) std::fprintf(stderr, "viewer_bench: %s\n", series.message.c_str());
+        f.pictures = series.pictures;
+        f.size = series.size;
+        f.ms_per_picture = f.pictures > 0 ? 1000.0 * seconds / f.pictures : 0.0;
+    }
 
     DistanceAverage average;
     ScreenPicture previous{};
@@ -287,7 +306,7 @@ EngineFigures build_and_watch(const fs::path& video, const fs::path& folder, con
         return f;
     }
     source->set_output(import.size, Framing::fit);
-    DistanceAverage average;
+    DistanceAverage average(folder / (choice == BlockChoice::paced ? "ticks-paced.txt" : "ticks-exact.txt"));
     SourceFrame due;
     const std::string watched = watch_cartridge(
         rom, RomType::k16, centred_area(import.size.width, import.size.height), ticks,
@@ -316,6 +335,8 @@ Options read_options(int argc, char** argv)
         if (arg == "--rate" && i + 1 < argc) o.rate = std::stod(argv[++i]);
         else if (arg == "--mbit" && i + 1 < argc) o.mbit = std::stoi(argv[++i]);
         else if (arg == "--only" && i + 1 < argc) o.only = argv[++i];
+        else if (arg == "--reuse") o.reuse = true;
+        else if (arg == "--diffusion") o.dither = DitherMode::diffusion;
         else o.folder = arg;
     }
     return o;
@@ -331,8 +352,8 @@ int main(int argc, char** argv)
     std::erase_if(clips, [&](const FootageClip& c) { return c.name.find(options.only) == std::string::npos; });
     if (!make_footage(clips, options.folder)) return 1;
 
-    std::printf("pictures imported at %.0f a second, 256 x 192 at most; cartridges 16K, %d Mbit, silent\n",
-                options.rate, options.mbit);
+    std::printf("pictures imported at %.0f a second with %s dither, 256 x 192 at most; cartridges 16K, %d Mbit, silent\n",
+                options.rate, options.dither == DitherMode::diffusion ? "diffusion" : "ordered", options.mbit);
     std::printf("%-13s %5s %7s | %9s %7s | %9s %7s %6s | %9s %7s %6s\n", "clip", "pics", "ms/pic", "importer",
                 "changed", "exact", "redrawn", "fps", "paced", "redrawn", "fps");
     std::printf("%-13s %5s %7s | %9s %7s | %9s %7s %6s | %9s %7s %6s\n", "", "", "", "dE2000", "", "dE2000", "", "",
@@ -341,7 +362,7 @@ int main(int argc, char** argv)
     for (const FootageClip& clip : clips) {
         const fs::path video = options.folder / (slug(clip.name) + ".mp4");
         const fs::path folder = options.folder / slug(clip.name);
-        const ImportFigures import = import_clip(video, folder, options.rate);
+        const ImportFigures import = import_clip(video, folder, options.rate, options.dither, options.reuse);
         const EngineFigures exact = build_and_watch(video, folder, import, options.rate, options.mbit, BlockChoice::exact);
         const EngineFigures paced = build_and_watch(video, folder, import, options.rate, options.mbit, BlockChoice::paced);
         std::printf("%-13s %5d %7.1f | %9.2f %6.1f%% | %9.2f %6.1f%% %6.2f | %9.2f %6.1f%% %6.2f\n", clip.name.c_str(),
