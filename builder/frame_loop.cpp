@@ -7,6 +7,27 @@
 #include "frame_record.h"
 #include "frame_timing.h"
 
+bool commit_frame(const FrameLoopInputs& in, std::int32_t output_clock, std::int32_t write_position,
+                  bool selection_frame, FrameLoopResult& result)
+{
+    // The image must hold the records so far and the sound they play; the
+    // first frame that does not fit is dropped and ends the movie.
+    const std::int32_t sound = sound_needed(output_clock, in.sound_file_length);
+    if (std::int64_t{in.data_start} + write_position + sound > in.rom_size) {
+        result.fits = false;
+        return false;
+    }
+    if (result.frame_count == most_frames) {
+        result.result_message = "フレーム数が65535を超えます : more than 65535 frames";
+        return false;
+    }
+    ++result.frame_count;
+    if (selection_frame) ++result.selection_frames;
+    result.stream_length = write_position;
+    result.sound_length = sound;
+    return true;
+}
+
 FrameLoopResult run_frame_loop(const FrameLoopInputs& in, BuilderWorkspace& work)
 {
     const BuildParameters& p = in.parameters;
@@ -52,26 +73,11 @@ FrameLoopResult run_frame_loop(const FrameLoopInputs& in, BuilderWorkspace& work
         if (w >= next_selection_tick) next_selection_tick += selection_interval;
         write_position = static_cast<std::int32_t>(record.end - work.frame_stream.get());
 
-        // The image must hold the records so far and the sound they play; the
-        // first frame that does not fit is dropped and ends the movie.
-        const std::int32_t sound = sound_needed(w, in.sound_file_length);
-        if (std::int64_t{in.data_start} + write_position + sound > in.rom_size) {
-            result.fits = false;
-            break;
-        }
-        if (result.frame_count == most_frames) {
-            result.result_message = "フレーム数が65535を超えます : more than 65535 frames";
-            break;
-        }
-
+        if (!commit_frame(in, w, write_position, selection_frame, result)) break;
         // Accepted: its bitmap is what the next frame's motion is measured
         // against, and its files are no longer needed.
         std::memcpy(work.previous.get(), &sources.current, sizeof(RgbFrame));
         work.pool.pool_release_all();
-        ++result.frame_count;
-        if (selection_frame) ++result.selection_frames;
-        result.stream_length = write_position;
-        result.sound_length = sound;
         w += record.duration;
     }
     result.output_clock = w;

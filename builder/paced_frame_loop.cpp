@@ -261,19 +261,7 @@ FrameLoopResult run_paced_frame_loop(const FrameLoopInputs& in, const Palette16&
         result.geometry = geometry;
         write_position = static_cast<std::int32_t>(record.end - work.frame_stream.get());
 
-        const std::int32_t sound = sound_needed(w, in.sound_file_length);
-        if (std::int64_t{in.data_start} + write_position + sound > in.rom_size) {
-            result.fits = false;
-            break;
-        }
-        if (result.frame_count == most_frames) {
-            result.result_message = "フレーム数が65535を超えます : more than 65535 frames";
-            break;
-        }
-        ++result.frame_count;
-        ++result.selection_frames;
-        result.stream_length = write_position;
-        result.sound_length = sound;
+        if (!commit_frame(in, w, write_position, true, result)) break;
         w += record.duration;
         last_duration = record.duration;
         changed_share = area_blocks > 0 ? static_cast<double>(changed.count) / area_blocks : 0.0;
