@@ -84,7 +84,7 @@ std::string save_whole_file(const FileMessages& messages, const std::string& pat
     // The new file is put in place by a rename, which would pass over a
     // write protection that an open for writing respects.
     if (files.is_write_protected(path)) return std::string(messages.cannot_create);
-    const std::string temporary = path + ".partial";
+    const std::string temporary = path + std::string(partial_save_suffix);
     const int handle = files.create_for_writing(temporary);
     if (handle < 0) return std::string(messages.cannot_create);
     const bool written = write_fully(files, handle, buffer, length) && files.flush_to_disk(handle);

@@ -20,6 +20,9 @@ struct LoadedFile {
 LoadedFile load_whole_file(BlockPool& pool, const FileMessages& messages,
                            const std::string& path, std::int32_t slack);
 
+// The temporary file a save writes first: path followed by this suffix.
+inline constexpr std::string_view partial_save_suffix = ".partial";
+
 // Writes a temporary file beside path and renames it over path, so that a
 // failed save leaves any earlier file whole.
 std::string save_whole_file(const FileMessages& messages, const std::string& path,

@@ -4,7 +4,8 @@
 // cost, so the first allowed entry is it.
 std::int64_t LookaheadSearch::cheapest_last_step(const Candidate& from)
 {
-    if (last_step_stamp_[from.triple] == sample_stamp_) return last_step_cost_[from.triple];
+    Memo& memo = last_step_[from.triple];
+    if (memo.stamp == sample_stamp_) return memo.cost;
     std::int64_t best = unreachable;
     CandidateRow& row = *rows_[3];
     for (int k = 0; row.reach(k); ++k) {
@@ -14,8 +15,8 @@ std::int64_t LookaheadSearch::cheapest_last_step(const Candidate& from)
             break;
         }
     }
-    last_step_stamp_[from.triple] = sample_stamp_;
-    last_step_cost_[from.triple] = best;
+    memo.stamp = sample_stamp_;
+    memo.cost = best;
     return best;
 }
 
@@ -23,10 +24,8 @@ std::int64_t LookaheadSearch::cheapest_last_step(const Candidate& from)
 // The memo keeps either kind and says which.
 std::int64_t LookaheadSearch::cheapest_two_steps(const Candidate& from, std::int64_t limit)
 {
-    if (two_steps_stamp_[from.triple] == sample_stamp_) {
-        const std::int64_t known = two_steps_cost_[from.triple];
-        if (two_steps_exact_[from.triple] || known >= limit) return known;
-    }
+    Memo& memo = two_steps_[from.triple];
+    if (memo.stamp == sample_stamp_ && (memo.exact || memo.cost >= limit)) return memo.cost;
     std::int64_t best = limit;
     CandidateRow& row = *rows_[2];
     const std::int64_t least_after = (*rows_[3])[0].cost;
@@ -37,9 +36,7 @@ std::int64_t LookaheadSearch::cheapest_two_steps(const Candidate& from, std::int
         const std::int64_t cost = next.cost + cheapest_last_step(next);
         if (cost < best) best = cost;
     }
-    two_steps_stamp_[from.triple] = sample_stamp_;
-    two_steps_cost_[from.triple] = best;
-    two_steps_exact_[from.triple] = best < limit;
+    memo = Memo{best, sample_stamp_, best < limit};
     return best;
 }
 
@@ -64,8 +61,8 @@ VolumeTriple LookaheadSearch::choose(VolumeTriple current, VolumeTriple keep,
 {
     rows_ = rows;
     if (++sample_stamp_ == 0) {  // after 2^32 samples the stamps start over
-        last_step_stamp_.fill(0);
-        two_steps_stamp_.fill(0);
+        last_step_.fill(Memo{});
+        two_steps_.fill(Memo{});
         sample_stamp_ = 1;
     }
     for (CandidateRow* row : rows) row->reach(0);  // every row holds at least one triple

@@ -32,10 +32,14 @@ private:
     std::int64_t cheapest_three_steps(const Candidate& from, std::int64_t limit);
 
     std::array<CandidateRow*, 4> rows_{};
+    // A memo entry per triple, valid for the sample whose stamp it holds;
+    // each entry's fields share a cache line, as they are read together.
+    struct Memo {
+        std::int64_t cost = 0;
+        std::uint32_t stamp = 0;
+        bool exact = false;  // two steps: cost is exact, not a lower bound
+    };
     std::uint32_t sample_stamp_ = 0;
-    std::array<std::uint32_t, triple_count> last_step_stamp_{};
-    std::array<std::int64_t, triple_count> last_step_cost_{};
-    std::array<std::uint32_t, triple_count> two_steps_stamp_{};
-    std::array<std::int64_t, triple_count> two_steps_cost_{};
-    std::array<bool, triple_count> two_steps_exact_{};
+    std::array<Memo, triple_count> last_step_{};
+    std::array<Memo, triple_count> two_steps_{};
 };

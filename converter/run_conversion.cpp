@@ -1,12 +1,16 @@
 #include "run_conversion.h"
 
+#include <algorithm>
+#include <span>
 #include <string>
 
 #include "block_pool.h"
 #include "conversion_texts.h"
 #include "file_messages.h"
+#include "files_together.h"
 #include "output_names.h"
 #include "preview_wav.h"
+#include "quality_search.h"
 #include "search_pass.h"
 #include "volume_model.h"
 #include "volume_table.h"
@@ -50,35 +54,89 @@ void extend_past_end(std::int16_t* samples, std::int32_t n)
     for (std::int32_t k = 0; k < lookahead_past_end; ++k) samples[n + k] = last;
 }
 
-// Runs both passes and writes the outputs. False when cancelled (nothing is
-// written then); otherwise message holds the first save failure, or nothing.
-bool search_and_write(const std::string& path, const WavContents& wav, const Buffers& buffers,
-                      ProgressSink& progress, std::string& message)
+// In the dialog's order, each in place at once; the first failure stops.
+std::string write_one_by_one(const OutputNames& names, const Buffers& buffers, std::size_t count,
+                             const VolumeTable& table, ConversionReport& report)
 {
-    const std::int32_t n = wav.sample_count;
-    const VolumeModel& model = build_model_tables();
-    TripleHistogram histogram{};
-
-    progress.open_progress();
-    busy = true;
-    if (!search_pass_one(model, buffers.samples, n, histogram, progress)) return false;
-    const VolumeTable table = select_volume_table(histogram);
-    if (!search_pass_two(model, table, buffers.samples, n, buffers.stream,
-                         buffers.preview + preview_header_size, progress)) {
-        return false;
+    std::string message = save_whole_file(trivox_file_messages, names.preview, buffers.preview,
+                                          preview_header_size + 2 * count);
+    if (!message.empty()) {
+        report.failed_output = names.preview;
+        return message;
     }
-
-    const OutputNames names = output_names(path);
-    const auto count = static_cast<std::size_t>(n);
-    message = save_whole_file(trivox_file_messages, names.preview, buffers.preview,
-                              preview_header_size + 2 * count);
-    if (!message.empty()) return true;
     message = save_whole_file(trivox_file_messages, names.stream, buffers.stream, count);
-    if (!message.empty()) return true;
+    if (!message.empty()) {
+        report.failed_output = names.stream;
+        return message;
+    }
     // The stream is on disk; its buffer now carries the table's planes.
     write_volume_table_planes(table, buffers.stream);
-    message = save_whole_file(trivox_file_messages, names.table, buffers.stream,
-                              volume_table_file_size);
+    message = save_whole_file(trivox_file_messages, names.table, buffers.stream, volume_table_file_size);
+    if (!message.empty()) report.failed_output = names.table;
+    return message;
+}
+
+std::string write_together(const OutputNames& names, const Buffers& buffers, std::size_t count,
+                           const VolumeTable& table, ConversionReport& report)
+{
+    std::uint8_t planes[volume_table_file_size];
+    write_volume_table_planes(table, planes);
+    const FileToSave files[] = {
+        {names.preview, buffers.preview, preview_header_size + 2 * count},
+        {names.stream, buffers.stream, count},
+        {names.table, planes, volume_table_file_size},
+    };
+    SaveTogetherResult saved = save_whole_files_together(trivox_file_messages, files);
+    if (!saved.message.empty()) report.failed_output = files[saved.failed].path;
+    return std::move(saved.message);
+}
+
+// The exact search: both passes, straight into the buffers.
+bool exact_search(std::int32_t n, const Buffers& buffers, ProgressSink& progress, VolumeTable& table)
+{
+    const VolumeModel& model = build_model_tables();
+    TripleHistogram histogram{};
+    if (!search_pass_one(model, buffers.samples, n, histogram, progress)) return false;
+    table = select_volume_table(histogram);
+    return search_pass_two(model, table, buffers.samples, n, buffers.stream,
+                           buffers.preview + preview_header_size, progress);
+}
+
+bool quality_search(std::int32_t n, const Buffers& buffers, ProgressSink& progress, VolumeTable& table)
+{
+    QualityConversion out;
+    if (!convert_for_quality(std::span(buffers.samples, static_cast<std::size_t>(n)), progress, out)) {
+        return false;
+    }
+    table = out.table;
+    std::copy(out.stream.begin(), out.stream.end(), buffers.stream);
+    std::uint8_t* preview = buffers.preview + preview_header_size;
+    for (std::int16_t sample : out.preview) {
+        const auto bits = static_cast<std::uint16_t>(sample);
+        *preview++ = static_cast<std::uint8_t>(bits & 0xFF);
+        *preview++ = static_cast<std::uint8_t>(bits >> 8);
+    }
+    return true;
+}
+
+// Runs the search and writes the outputs. False when cancelled (nothing is
+// written then); otherwise message holds the first save failure, or nothing.
+bool search_and_write(const std::string& path, const WavContents& wav, const Buffers& buffers,
+                      ProgressSink& progress, const ConversionOptions& options, ConversionReport& report,
+                      std::string& message)
+{
+    const std::int32_t n = wav.sample_count;
+    progress.open_progress();
+    busy = true;
+    VolumeTable table{};
+    const bool done = options.quality_search ? quality_search(n, buffers, progress, table)
+                                             : exact_search(n, buffers, progress, table);
+    if (!done) return false;
+
+    report.outputs = output_names(path);
+    const auto count = static_cast<std::size_t>(n);
+    message = options.replace_outputs_together ? write_together(report.outputs, buffers, count, table, report)
+                                               : write_one_by_one(report.outputs, buffers, count, table, report);
     return true;
 }
 
@@ -100,6 +158,13 @@ bool conversion_busy() { return busy; }
 
 bool run_conversion(std::string_view path_text, ProgressSink& progress, MessageSink& messages)
 {
+    ConversionReport report;
+    return run_conversion_with_options(path_text, progress, messages, ConversionOptions{}, report);
+}
+
+bool run_conversion_with_options(std::string_view path_text, ProgressSink& progress, MessageSink& messages,
+                                 const ConversionOptions& options, ConversionReport& report)
+{
     if (busy) return false;
     const std::string path(trim_path_text(path_text));
     if (!has_wav_suffix(path)) {
@@ -109,21 +174,40 @@ bool run_conversion(std::string_view path_text, ProgressSink& progress, MessageS
 
     const LoadedFile file = load_whole_file(conversion_pool, trivox_file_messages, path, wav_slack);
     if (!file.message.empty()) return end_command(file.message, progress, messages);
-    const WavContents wav = read_wav(file.block, file.length);
+    const WavContents wav = read_wav(file.block, file.length, options.wav_reading);
+    report.wav = wav;
     if (!wav.message.empty()) return end_command(std::string(wav.message), progress, messages);
+    if (options.wav_read) options.wav_read(wav);
+
+    // The samples at the rate the search takes: the file's own, or resampled.
+    WavContents used = wav;
+    std::vector<std::int16_t> resampled;
+    const bool resampling = options.resample && wav.format.sample_rate != options.resample_rate;
+    if (resampling) {
+        std::vector<std::int16_t> original(static_cast<std::size_t>(wav.sample_count));
+        normalise_samples(wav.format, file.block + wav.data_start, wav.sample_count, original.data());
+        resampled = options.resample(original, wav.format.sample_rate);
+        used.sample_count = static_cast<std::int32_t>(resampled.size());
+        used.format.sample_rate = options.resample_rate;
+    }
+    report.searched = used;
 
     Buffers buffers;
-    if (!allocate_buffers(wav.sample_count, buffers)) {
+    if (!allocate_buffers(used.sample_count, buffers)) {
         conversion_pool.pool_release_all();
         messages.show_message(trivox_file_messages.no_memory, MessageIcon::none);
         return false;
     }
-    write_preview_header(buffers.preview, wav.format.sample_rate, wav.sample_count);
-    normalise_samples(wav.format, file.block + wav.data_start, wav.sample_count, buffers.samples);
-    extend_past_end(buffers.samples, wav.sample_count);
+    write_preview_header(buffers.preview, used.format.sample_rate, used.sample_count);
+    if (resampling)
+        std::copy(resampled.begin(), resampled.end(), buffers.samples);
+    else
+        normalise_samples(wav.format, file.block + wav.data_start, wav.sample_count, buffers.samples);
+    extend_past_end(buffers.samples, used.sample_count);
 
     std::string message;
-    if (!search_and_write(path, wav, buffers, progress, message)) {
+    if (!search_and_write(path, used, buffers, progress, options, report, message)) {
+        report.cancelled = true;
         // Cancelled: nothing has been written.
         progress.close_progress();
         conversion_pool.pool_release_all();

@@ -6,6 +6,7 @@
 namespace {
 
 constexpr std::int64_t window_limit = 1024;
+constexpr std::uint32_t streamed_length_marks[] = {0xFFFFFFFFu, 0x7FFFF000u};
 
 std::uint16_t u16_at(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 
@@ -17,50 +18,95 @@ std::uint32_t u32_at(const std::uint8_t* p)
 
 bool mark_at(const std::uint8_t* p, const char* mark) { return std::memcmp(p, mark, 4) == 0; }
 
-// Steps from chunk header to chunk header (8 + declared size; a pad byte
-// after an odd size is not skipped) until the id is found; -1 when the walk
-// leaves the window. Positions are 64-bit so that a huge size cannot wrap.
+bool printable_id_at(const std::uint8_t* p)
+{
+    for (int k = 0; k < 4; ++k)
+        if (p[k] < 0x20 || p[k] > 0x7E) return false;
+    return true;
+}
+
+// Tolerant reading: behind a chunk of odd size comes a pad byte, unless the
+// writer left it out; the byte is stepped over when it is the next header
+// that starts one byte later.
+std::int64_t after_pad(const std::uint8_t* image, std::int64_t window, std::int64_t p, std::uint32_t size,
+                       WavReading reading, bool& pad_skipped)
+{
+    if (reading == WavReading::tolerant && size % 2 == 1 && p + 1 < window && !printable_id_at(image + p) &&
+        printable_id_at(image + p + 1)) {
+        pad_skipped = true;
+        return p + 1;
+    }
+    return p;
+}
+
+// Steps from chunk header to chunk header (8 + declared size; as fixed, a pad
+// byte after an odd size is not skipped) until the id is found; -1 when the
+// walk leaves the window. Positions are 64-bit so that a huge size cannot wrap.
 std::int64_t find_chunk(const std::uint8_t* image, std::int64_t window, std::int64_t p,
-                        const char* id)
+                        const char* id, WavReading reading, bool& pad_skipped)
 {
     while (p < window) {
         if (mark_at(image + p, id)) return p;
-        p += 8 + static_cast<std::int64_t>(u32_at(image + p + 4));
+        const std::uint32_t size = u32_at(image + p + 4);
+        p = after_pad(image, window, p + 8 + static_cast<std::int64_t>(size), size, reading, pad_skipped);
     }
     return -1;
 }
 
+WavFault format_fault(const WavFormat& format)
+{
+    if (format.format_tag != 1) return WavFault::not_pcm;
+    if (format.channels != 1 && format.channels != 2) return WavFault::channels;
+    if (format.bits_per_sample != 8 && format.bits_per_sample != 16) return WavFault::bits;
+    return WavFault::none;
+}
+
 }  // namespace
 
-WavContents read_wav(const std::uint8_t* image, std::int32_t length)
+WavContents read_wav(const std::uint8_t* image, std::int32_t length, WavReading reading)
 {
     WavContents result;
     result.message = wav_not_usable_message;
+    const auto refuse = [&result](WavFault fault) {
+        result.fault = fault;
+        return result;
+    };
     const std::int64_t window = std::min<std::int64_t>(window_limit, length);
-    if (window < 16) return result;
+    if (window < 16) return refuse(WavFault::too_short);
 
     std::int64_t wave = 4;
     while (wave < window && !mark_at(image + wave, "WAVE")) ++wave;
-    if (wave == window) return result;
+    if (wave == window) return refuse(WavFault::no_wave_mark);
 
-    const std::int64_t fmt = find_chunk(image, window, wave + 4, "fmt ");
-    if (fmt < 0) return result;
-    const std::int64_t data =
-        find_chunk(image, window, fmt + 8 + static_cast<std::int64_t>(u32_at(image + fmt + 4)), "data");
-    if (data < 0) return result;
+    bool pad_skipped = false;
+    const std::int64_t fmt = find_chunk(image, window, wave + 4, "fmt ", reading, pad_skipped);
+    if (fmt < 0) return refuse(WavFault::no_format_chunk);
+    const std::uint32_t fmt_size = u32_at(image + fmt + 4);
+    const std::int64_t after_fmt =
+        after_pad(image, window, fmt + 8 + static_cast<std::int64_t>(fmt_size), fmt_size, reading, pad_skipped);
+    const std::int64_t data = find_chunk(image, window, after_fmt, "data", reading, pad_skipped);
+    if (data < 0) return refuse(WavFault::no_data_chunk);
 
     const std::uint8_t* chunk = image + fmt;
     WavFormat format{u16_at(chunk + 8), u16_at(chunk + 10), u32_at(chunk + 12), u16_at(chunk + 22)};
-    if (format.format_tag != 1) return result;
-    if (format.channels != 1 && format.channels != 2) return result;
-    if (format.bits_per_sample != 8 && format.bits_per_sample != 16) return result;
+    result.format = format;
+    if (const WavFault fault = format_fault(format); fault != WavFault::none) return refuse(fault);
 
-    const std::int64_t declared = u32_at(image + data + 4);
+    std::int64_t declared = u32_at(image + data + 4);
     const std::int64_t available = length - (data + 8);
     if (declared > available) {
-        result.message = wav_bad_length_message;
-        return result;
+        // A header cut off by the end of the file leaves nothing to stream.
+        const bool streamed = reading == WavReading::tolerant && available >= 0 &&
+                              std::find(std::begin(streamed_length_marks), std::end(streamed_length_marks),
+                                        static_cast<std::uint32_t>(declared)) != std::end(streamed_length_marks);
+        if (!streamed) {
+            result.message = wav_bad_length_message;
+            return refuse(WavFault::data_truncated);
+        }
+        declared = available;
+        result.streamed_length = true;
     }
+    result.pad_byte_skipped = pad_skipped;
     const std::int64_t frame_size = format.channels * format.bits_per_sample / 8;
     result.message = {};
     result.format = format;

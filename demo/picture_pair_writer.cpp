@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "colour_level.h"
 #include "colour_model.h"
 
 namespace {
@@ -29,7 +30,7 @@ std::array<std::array<int, 3>, 16> msx1_colours()
     for (int c = 0; c < 16; ++c)
         for (int k = 0; k < 3; ++k)
             colours[static_cast<std::size_t>(c)][static_cast<std::size_t>(k)] =
-                msx1_built_in_palette[static_cast<std::size_t>(c * 3 + k)] * 255 / 7;
+                colour_level_to_byte(msx1_built_in_palette[static_cast<std::size_t>(c * 3 + k)]);
     return colours;
 }
 

@@ -7,7 +7,10 @@
 
 constexpr int tune_sample_rate = 7040;
 
-// The samples of a simple melody over a bass line, seconds long.
+// A simple melody over a bass line: its value at a time in seconds, in -1..1.
+double tune_value(double time);
+
+// The tune's samples, seconds long.
 std::vector<std::int16_t> tune_samples(double seconds);
 
 // The bytes of a canonical 44-byte-header PCM WAV file of the samples.

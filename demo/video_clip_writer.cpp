@@ -11,6 +11,7 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/display.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
@@ -171,6 +172,7 @@ std::string write_sound_block(Output& out, const SoundMaker& sound, long long fi
 std::string write_video_clip(const std::string& path, const VideoClipSpec& spec, const PictureMaker& pictures,
                              const SoundMaker& sound)
 {
+    av_log_set_level(AV_LOG_ERROR);
     Output out;
     int code = avformat_alloc_output_context2(&out.format, nullptr, nullptr, path.c_str());
     if (code < 0 || out.format == nullptr) return "no container for " + path;

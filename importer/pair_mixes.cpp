@@ -12,15 +12,15 @@ namespace {
 // levels would show as noise.
 constexpr float fine_mix_distance = 30.0f;
 // How much a mix costs for its visible pattern, per unit of t(1 − t)|a − b|².
-constexpr float pattern_weight = 0.08f;
+constexpr float pattern_weight = 0.02f;
 
 float dot(const Lab& x, const Lab& y) { return x.l * y.l + x.a * y.a + x.b * y.b; }
 Lab difference(const Lab& x, const Lab& y) { return {x.l - y.l, x.a - y.a, x.b - y.b}; }
 
-float distance_from_line(const Lab& p, const Lab& origin, const Lab& direction, float length2)
+float distance_from_segment(const Lab& p, const Lab& origin, const Lab& direction, float length2)
 {
     const Lab q = difference(p, origin);
-    const float along = dot(q, direction) / length2;
+    const float along = std::clamp(dot(q, direction) / length2, 0.0f, 1.0f);
     const Lab off{q.l - along * direction.l, q.a - along * direction.a, q.b - along * direction.b};
     return std::sqrt(dot(off, off));
 }
@@ -34,7 +34,9 @@ PairMix make_mix(const PairMixTable& table, int first, int second, MixRule rule)
     if (first == second) {
         mix.level_count = 1;
         mix.level[0] = 0;
-        mix.seen[0] = mix.origin;
+        mix.seen_l[0] = mix.origin.l;
+        mix.seen_a[0] = mix.origin.a;
+        mix.seen_b[0] = mix.origin.b;
         return mix;
     }
     const Lab end = table.colour[static_cast<std::size_t>(second)];
@@ -50,9 +52,12 @@ PairMix make_mix(const PairMixTable& table, int first, int second, MixRule rule)
         mix.level[at] = static_cast<std::uint8_t>(k);
         // (1 − t)a + tb gives the pair's own colours exactly at both ends.
         const float u = 1.0f - t;
-        mix.seen[at] = linear_to_oklab({u * a.r + t * b.r, u * a.g + t * b.g, u * a.b + t * b.b});
-        mix.penalty[at] = pattern_weight * t * (1.0f - t) * mix.direction_length2;
-        mix.bend = std::max(mix.bend, distance_from_line(mix.seen[at], mix.origin, mix.direction, mix.direction_length2));
+        const Lab seen = linear_to_oklab({u * a.r + t * b.r, u * a.g + t * b.g, u * a.b + t * b.b});
+        mix.seen_l[at] = seen.l;
+        mix.seen_a[at] = seen.a;
+        mix.seen_b[at] = seen.b;
+        mix.penalty[at] = pattern_weight * t * u * mix.direction_length2;
+        mix.bend = std::max(mix.bend, distance_from_segment(seen, mix.origin, mix.direction, mix.direction_length2));
     }
     mix.level_count = count;
     return mix;

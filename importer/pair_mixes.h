@@ -19,15 +19,23 @@ struct PairMix {
     // The mixes this pair may use: the colour the eye sees (linear-light
     // average, in OKLab) plus a penalty that grows with how far apart the two
     // colours are, since a coarse mix of distant colours shows as a pattern.
+    // Held component by component, so that a row's 8 pixels are compared
+    // with one mix in a few vector instructions.
     int level_count = 1;
     std::array<std::uint8_t, mix_levels> level{};
-    std::array<Lab, mix_levels> seen{};
+    std::array<float, mix_levels> seen_l{}, seen_a{}, seen_b{};
     std::array<float, mix_levels> penalty{};
-    // The line from first to second, for a quick lower bound on a row's cost.
+    // The segment from first to second, for quick lower bounds on a row's cost.
     Lab origin;
     Lab direction;
     float direction_length2 = 0.0f;  // 0 for a single colour
-    float bend = 0.0f;  // the farthest any allowed mix lies from that line
+    float bend = 0.0f;  // the farthest any allowed mix lies from that segment
+
+    Lab seen(int k) const
+    {
+        const auto at = static_cast<std::size_t>(k);
+        return {seen_l[at], seen_a[at], seen_b[at]};
+    }
 };
 
 // Which mixes a pair may use.

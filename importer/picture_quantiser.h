@@ -26,6 +26,10 @@ struct QuantiserSettings {
     bool hold_rows = true;
     // Worker threads, each taking a band of rows; the picture is the same for any count.
     int threads = 2;
+    // Ordered dither: the share of each pixel's error (in OKLab) added to the
+    // pixel below it, within its 8 × 8 block. Up to about 0.7 it lowers the
+    // error a little, but moving pictures then change more blocks.
+    float error_carry = 0.0f;
 };
 
 class PictureQuantiser {

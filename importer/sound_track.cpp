@@ -23,19 +23,14 @@ struct ResamplerFree {
 
 // Mixes every channel to one, with the sinc filter long enough that almost
 // nothing above the new Nyquist rate folds back into the band.
-std::unique_ptr<SwrContext, ResamplerFree> make_resampler(const AVCodecContext& codec, int sample_rate,
-                                                         std::string& error)
+std::unique_ptr<SwrContext, ResamplerFree> make_resampler(const AVChannelLayout& input, AVSampleFormat input_format,
+                                                         int input_rate, AVSampleFormat output_format,
+                                                         int output_rate, std::string& error)
 {
     SwrContext* context = nullptr;
     AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
-    AVChannelLayout input{};
-    if (codec.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || codec.ch_layout.nb_channels <= 0)
-        av_channel_layout_default(&input, std::max(1, codec.ch_layout.nb_channels));
-    else
-        av_channel_layout_copy(&input, &codec.ch_layout);
-    const int code = swr_alloc_set_opts2(&context, &mono, AV_SAMPLE_FMT_FLT, sample_rate, &input,
-                                         codec.sample_fmt, codec.sample_rate, 0, nullptr);
-    av_channel_layout_uninit(&input);
+    const int code = swr_alloc_set_opts2(&context, &mono, output_format, output_rate, &input, input_format,
+                                         input_rate, 0, nullptr);
     std::unique_ptr<SwrContext, ResamplerFree> handle(context);
     if (code < 0 || !handle) {
         error = "cannot mix its sound to mono (" + media_error_text(code) + ")";
@@ -51,6 +46,19 @@ std::unique_ptr<SwrContext, ResamplerFree> make_resampler(const AVCodecContext& 
         return nullptr;
     }
     return handle;
+}
+
+// Everything the resampler still holds after the last input.
+template <typename Sample>
+void drain(SwrContext* resampler, std::vector<Sample>& out)
+{
+    const int room = swr_get_out_samples(resampler, 0);
+    if (room <= 0) return;
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(room));
+    auto* into = reinterpret_cast<std::uint8_t*>(out.data() + at);
+    const int made = swr_convert(resampler, &into, room, nullptr, 0);
+    out.resize(at + static_cast<std::size_t>(std::max(made, 0)));
 }
 
 }  // namespace
@@ -75,7 +83,14 @@ std::string read_sound_track(const std::string& path, double start, double lengt
     track.present = true;
     track.codec = avcodec_get_name(stream->codecpar->codec_id);
     if (codec->sample_rate <= 0) return "its sound stream has no sample rate";
-    auto resampler = make_resampler(*codec, sample_rate, error);
+    AVChannelLayout layout{};
+    if (codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || codec->ch_layout.nb_channels <= 0)
+        av_channel_layout_default(&layout, std::max(1, codec->ch_layout.nb_channels));
+    else
+        av_channel_layout_copy(&layout, &codec->ch_layout);
+    auto resampler =
+        make_resampler(layout, codec->sample_fmt, codec->sample_rate, AV_SAMPLE_FMT_FLT, sample_rate, error);
+    av_channel_layout_uninit(&layout);
     if (!resampler) return error;
 
     const double origin =
@@ -131,15 +146,7 @@ std::string read_sound_track(const std::string& path, double start, double lengt
     }
     av_frame_free(&frame);
     av_packet_free(&packet);
-    // What the filter still holds.
-    const int room = swr_get_out_samples(resampler.get(), 0);
-    if (room > 0) {
-        const std::size_t at = all.size();
-        all.resize(at + static_cast<std::size_t>(room));
-        auto* out = reinterpret_cast<std::uint8_t*>(all.data() + at);
-        const int made = swr_convert(resampler.get(), &out, room, nullptr, 0);
-        all.resize(at + static_cast<std::size_t>(std::max(made, 0)));
-    }
+    drain(resampler.get(), all);
 
     if (first_time < 0.0) first_time = 0.0;
     // The samples from start on; a sound that begins late is led in by silence.
@@ -180,4 +187,22 @@ std::vector<std::uint8_t> mono_wav_image(const std::vector<std::int16_t>& sample
         image[preview_header_size + 2 * k + 1] = static_cast<std::uint8_t>(value >> 8);
     }
     return image;
+}
+
+std::vector<std::int16_t> resample_pcm16(std::span<const std::int16_t> samples, int from_rate, int to_rate)
+{
+    std::string error;
+    AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
+    auto resampler = make_resampler(mono, AV_SAMPLE_FMT_S16, from_rate, AV_SAMPLE_FMT_S16, to_rate, error);
+    std::vector<std::int16_t> out;
+    if (!resampler || samples.empty()) return out;
+    const int count = static_cast<int>(samples.size());
+    const int room = swr_get_out_samples(resampler.get(), count);
+    out.resize(static_cast<std::size_t>(std::max(room, 0)));
+    auto* into = reinterpret_cast<std::uint8_t*>(out.data());
+    const auto* from = reinterpret_cast<const std::uint8_t*>(samples.data());
+    const int made = swr_convert(resampler.get(), &into, room, &from, count);
+    out.resize(static_cast<std::size_t>(std::max(made, 0)));
+    drain(resampler.get(), out);
+    return out;
 }

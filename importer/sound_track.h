@@ -2,6 +2,7 @@
 // A video's sound as the engine plays it: the file's first audio stream
 // decoded, mixed to mono, band-limited and resampled to the engine's rate.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,3 +31,7 @@ std::vector<std::int16_t> to_pcm16(const std::vector<float>& samples, std::size_
 
 // A 16-bit mono WAV file image of the samples.
 std::vector<std::uint8_t> mono_wav_image(const std::vector<std::int16_t>& samples, int sample_rate);
+
+// Mono 16-bit samples at another rate, band-limited for it: trivox convert
+// --resample takes a WAV at any rate to the engine's this way.
+std::vector<std::int16_t> resample_pcm16(std::span<const std::int16_t> samples, int from_rate, int to_rate);

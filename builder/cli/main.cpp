@@ -1,28 +1,22 @@
-// reelcart: with no arguments the builder dialog; "build" and "preview" for
-// scripts and for watching a cartridge without an MSX.
-#include <cstdio>
-#include <cstring>
-
-#include "commands.h"
-
-namespace {
-const char usage[] =
-    "usage: reelcart                 open the builder dialog\n"
-    "       reelcart build [options] build reelcart.rom in the current folder\n"
-    "       reelcart preview ROM ... run a cartridge on the built-in MSX\n"
-    "Run \"reelcart build --help\" or \"reelcart preview --help\" for their options.\n";
-}
+// reelcart: with no arguments the builder dialog; "build", "make" and
+// "import" for scripts and for cartridges straight from video files,
+// "preview" for watching a cartridge without an MSX.
+#include "build_command.h"
+#include "builder_dialog_main.h"
+#include "import_command.h"
+#include "make_command.h"
+#include "preview_command.h"
+#include "program_command_line.h"
 
 int main(int argc, char** argv)
 {
     if (argc < 2) return run_builder_dialog(argc, argv);
-    const char* command = argv[1];
-    if (std::strcmp(command, "build") == 0) return run_build_command(argc - 2, argv + 2);
-    if (std::strcmp(command, "preview") == 0) return run_preview_command(argc - 2, argv + 2);
-    if (std::strcmp(command, "--help") == 0 || std::strcmp(command, "-h") == 0) {
-        std::fputs(usage, stdout);
-        return 0;
-    }
-    std::fprintf(stderr, "reelcart: unknown command \"%s\"\n%s", command, usage);
-    return 2;
+    ProgramCommandLine line("reelcart",
+                            "reelcart builds MSX movie cartridges (MegaROM images) from any video file or from "
+                            "SCREEN 2\npictures and a sound stream, and runs them on a built-in MSX. Without arguments it opens its dialog.");
+    add_build_command(line);
+    add_make_command(line);
+    add_import_command(line);
+    add_preview_command(line);
+    return line.run(argc, argv);
 }

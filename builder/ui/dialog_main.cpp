@@ -1,10 +1,11 @@
 // reelcart with no arguments: the builder dialog, until it closes.
 #include <cstdio>
+#include <optional>
 
 #include <QApplication>
 
 #include "builder_dialog.h"
-#include "cli/commands.h"
+#include "builder_dialog_main.h"
 #include "display_check.h"
 #include "qt_prompts.h"
 #include "run_build.h"
@@ -15,7 +16,9 @@ int run_builder_dialog(int argc, char** argv)
         std::fputs(message->c_str(), stderr);
         return 1;
     }
+    std::optional<UnreachableDisplayGuard> guard(std::in_place, "reelcart", "reelcart build");
     QApplication app(argc, argv);
+    guard.reset();
     QtPrompts prompts;
     BuilderDialog dialog(prompts, run_build);
     dialog.exec();

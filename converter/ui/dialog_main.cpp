@@ -1,9 +1,10 @@
 // trivox with no arguments: the converter dialog, until it closes.
 #include <cstdio>
+#include <optional>
 
 #include <QApplication>
 
-#include "cli/commands.h"
+#include "converter_dialog_main.h"
 #include "converter_dialog.h"
 #include "display_check.h"
 #include "qt_prompts.h"
@@ -15,7 +16,9 @@ int run_converter_dialog(int argc, char** argv)
         std::fputs(message->c_str(), stderr);
         return 1;
     }
+    std::optional<UnreachableDisplayGuard> guard(std::in_place, "trivox", "trivox convert");
     QApplication app(argc, argv);
+    guard.reset();
     QtPrompts prompts;
     ConverterDialog dialog(prompts, ConversionCommands{conversion_busy, run_conversion});
     dialog.exec();

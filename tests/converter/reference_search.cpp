@@ -21,6 +21,7 @@ struct Walk {
     ReferenceTables& tables;
     std::int64_t best;
     std::uint16_t chosen;
+    bool leave_rows;  // the sources are ordered nearest first: leave a row once it costs best
 
     bool allowed(std::uint16_t from, std::uint16_t to) const
     {
@@ -34,21 +35,32 @@ struct Walk {
         for (std::uint16_t c1 : *sources[0]) {
             if (!allowed(current, c1)) continue;
             const std::int64_t cost1 = squared(v[0], tables.sums[c1]);
-            if (cost1 >= best) continue;
+            if (cost1 >= best) {
+                if (leave_rows) break;
+                continue;
+            }
             for (std::uint16_t c2 : *sources[1]) {
                 if (!allowed(c1, c2)) continue;
                 const std::int64_t cost2 = cost1 + squared(v[1], tables.sums[c2]);
-                if (cost2 >= best) continue;
+                if (cost2 >= best) {
+                    if (leave_rows) break;
+                    continue;
+                }
                 for (std::uint16_t c3 : *sources[2]) {
                     if (!allowed(c2, c3)) continue;
                     const std::int64_t cost3 = cost2 + squared(v[2], tables.sums[c3]);
-                    if (cost3 >= best) continue;
+                    if (cost3 >= best) {
+                        if (leave_rows) break;
+                        continue;
+                    }
                     for (std::uint16_t c4 : *sources[3]) {
                         if (!allowed(c3, c4)) continue;
                         const std::int64_t cost4 = cost3 + squared(v[3], tables.sums[c4]);
                         if (cost4 < best) {
                             best = cost4;
                             chosen = c1;
+                        } else if (leave_rows) {
+                            break;
                         }
                     }
                 }
@@ -60,9 +72,9 @@ struct Walk {
 // Runs one pass; `sources_for` gives the candidates of a biased value.
 template <class SourcesFor, class Take>
 void reference_pass(ReferenceTables& tables, const std::vector<std::int16_t>& samples, std::int32_t n,
-                    std::uint16_t first_keep, SourcesFor sources_for, Take take)
+                    std::uint16_t first_keep, bool leave_rows, SourcesFor sources_for, Take take)
 {
-    Walk walk{tables, 0, first_keep};
+    Walk walk{tables, 0, first_keep, leave_rows};
     std::uint16_t current = 0xDDD;
     for (std::int32_t i = 0; i < n; ++i) {
         std::array<std::int32_t, 4> v{};
@@ -112,7 +124,7 @@ const std::array<std::uint16_t, 256>& ReferenceTables::row(std::int32_t v)
 }
 
 ReferenceOutputs reference_conversion(ReferenceTables& tables, const std::vector<std::int16_t>& samples,
-                                      std::int32_t n, std::uint32_t sample_rate)
+                                      std::int32_t n, std::uint32_t sample_rate, ReferenceWalk walk)
 {
     // Pass 1 over the candidate rows, counting.
     std::vector<Source> row_sources(65536);
@@ -125,7 +137,7 @@ ReferenceOutputs reference_conversion(ReferenceTables& tables, const std::vector
         return source;
     };
     std::array<std::uint32_t, 4096> histogram{};
-    reference_pass(tables, samples, n, 0xDDD, row_source,
+    reference_pass(tables, samples, n, 0xDDD, walk == ReferenceWalk::leaving_sorted_rows, row_source,
                    [&](std::int32_t, std::uint16_t t) { ++histogram[t]; });
 
     // The table: most used first; an exhausted histogram repeats the last.
@@ -153,7 +165,7 @@ ReferenceOutputs reference_conversion(ReferenceTables& tables, const std::vector
     ReferenceOutputs out;
     out.stream_file.resize(static_cast<std::size_t>(n));
     out.preview_file.resize(44 + 2 * static_cast<std::size_t>(n));
-    reference_pass(tables, samples, n, table[0], [&](std::int32_t) -> const Source& { return entries; },
+    reference_pass(tables, samples, n, table[0], false, [&](std::int32_t) -> const Source& { return entries; },
                    [&](std::int32_t i, std::uint16_t t) {
                        std::size_t k = 0;
                        while (table[k] != t) ++k;

@@ -28,7 +28,16 @@ struct ReferenceOutputs {
     std::vector<std::uint8_t> table_file;    // "psgtable.bin"
 };
 
+// How the walk treats a row ordered nearest first (pass 1's candidate rows):
+// `plain` tries every candidate; `leaving_sorted_rows` leaves such a row at the
+// first allowed candidate whose partial cost reaches the best, since every
+// later one costs at least as much. The second is the plain search as one
+// would write it with the two shortcuts, the yardstick the benchmark states
+// its speed-up against; both give the same outputs.
+enum class ReferenceWalk { plain, leaving_sorted_rows };
+
 // samples: the N samples followed by the three that the look-ahead reads past
 // the end.
 ReferenceOutputs reference_conversion(ReferenceTables& tables, const std::vector<std::int16_t>& samples,
-                                      std::int32_t n, std::uint32_t sample_rate);
+                                      std::int32_t n, std::uint32_t sample_rate,
+                                      ReferenceWalk walk = ReferenceWalk::plain);

@@ -104,6 +104,37 @@ inline std::vector<std::int16_t> speech_like(std::size_t n, double rate = 7040.0
     return out;
 }
 
+// Drum-like: a kick (a falling 150-50 Hz thump) on every beat, a snare
+// (noise with a short tone) on the off-beats and closed hi-hat ticks between,
+// each struck hard and decaying fast, at 120 beats a minute.
+inline std::vector<std::int16_t> drum_like(std::size_t n, double rate = 7040.0, std::uint64_t seed = 13)
+{
+    Noise noise(seed);
+    std::vector<std::int16_t> out(n);
+    const auto beat = static_cast<std::size_t>(rate / 2);
+    const auto tick = beat / 4;
+    double kick_phase = 0;
+    double hat = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double in_beat = static_cast<double>(i % beat) / rate;
+        const double in_tick = static_cast<double>(i % tick) / rate;
+        const bool snare_beat = (i / beat) % 2 == 1;
+        double x = 0;
+        if (!snare_beat) {
+            kick_phase += 2 * std::numbers::pi * (50.0 + 100.0 * std::exp(-in_beat * 30.0)) / rate;
+            x += 0.8 * std::exp(-in_beat * 8.0) * std::sin(kick_phase);
+        } else {
+            kick_phase = 0;
+            x += std::exp(-in_beat * 18.0) * (0.45 * noise.uniform() + 0.2 * std::sin(2 * std::numbers::pi * 190.0 * in_beat));
+        }
+        const double white = noise.uniform();
+        hat = white - hat * 0.6;  // tilted towards the top
+        x += 0.12 * std::exp(-in_tick * 60.0) * hat;
+        out[i] = clip(32767 * x);
+    }
+    return out;
+}
+
 // A slow square wave between two levels: the first pass uses only a handful
 // of triples, so the volume table repeats its last entry.
 inline std::vector<std::int16_t> few_triples(std::size_t n)

@@ -15,12 +15,14 @@ struct Case {
     const char* name;
     DitherMode dither;
     bool msx2;
+    float error_carry = 0.0f;
 };
 
 const Case cases[] = {
-    {"ordered_msx1", DitherMode::ordered, false}, {"none_msx1", DitherMode::none, false},
-    {"diffusion_msx1", DitherMode::diffusion, false}, {"ordered_msx2", DitherMode::ordered, true},
-    {"none_msx2", DitherMode::none, true}, {"diffusion_msx2", DitherMode::diffusion, true},
+    {"ordered_msx1", DitherMode::ordered, false},         {"none_msx1", DitherMode::none, false},
+    {"diffusion_msx1", DitherMode::diffusion, false},     {"ordered_msx2", DitherMode::ordered, true},
+    {"none_msx2", DitherMode::none, true},                {"diffusion_msx2", DitherMode::diffusion, true},
+    {"ordered_carry_msx1", DitherMode::ordered, false, 0.7f},
 };
 
 class QuantiserRules : public testing::TestWithParam<Case> {
@@ -30,20 +32,23 @@ protected:
         QuantiserSettings s;
         s.dither = GetParam().dither;
         s.palette = GetParam().msx2 ? msx2_built_in_palette : msx1_built_in_palette;
+        s.error_carry = GetParam().error_carry;
         return s;
     }
 };
 
-// Each 8 × 1 row of random colours 1-15 (one or two of them) in a random pattern,
-// in the RGB the screen shows them in.
-SourceFrame two_colour_rows(const Palette16& palette, int width, int height, std::uint32_t seed)
+// Each 8 × 1 row of random colours 1-15 (one or two of them) in a random
+// pattern, in the RGB the screen shows them in; the colours come from one
+// seed and the patterns from another.
+SourceFrame two_colour_rows(const Palette16& palette, int width, int height, std::uint32_t colour_seed,
+                            std::uint32_t pattern_seed)
 {
-    std::mt19937 random(seed);
+    std::mt19937 colours(colour_seed), patterns(pattern_seed);
     SourceFrame frame{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * 3))};
     for (int y = 0; y < height; ++y)
         for (int x0 = 0; x0 < width; x0 += 8) {
-            const int a = 1 + static_cast<int>(random() % 15), b = 1 + static_cast<int>(random() % 15);
-            const unsigned bits = random() & 0xFF;
+            const int a = 1 + static_cast<int>(colours() % 15), b = 1 + static_cast<int>(colours() % 15);
+            const unsigned bits = patterns() & 0xFF;
             for (int i = 0; i < 8; ++i) {
                 const auto rgb = shown_rgb(palette, (bits >> i & 1) != 0 ? b : a);
                 std::copy(rgb.begin(), rgb.end(), &frame.rgb[static_cast<std::size_t>((y * width + x0 + i) * 3)]);
@@ -73,11 +78,13 @@ SourceFrame photo_like(int width, int height, std::uint32_t seed)
 TEST_P(QuantiserRules, RowsOfAtMostTwoScreenColoursComeBackExactly)
 {
     PictureQuantiser quantiser(settings());
-    // The second frame follows a different one, so rows held from it must give way.
-    for (std::uint32_t seed : {1u, 2u}) {
-        const SourceFrame frame = two_colour_rows(settings().palette, 256, 192, seed);
+    // Later frames follow other ones, so rows held from them must give way:
+    // the same colours in other patterns, then other colours.
+    const std::pair<std::uint32_t, std::uint32_t> seeds[] = {{1, 1}, {1, 2}, {2, 3}};
+    for (const auto& [colour_seed, pattern_seed] : seeds) {
+        const SourceFrame frame = two_colour_rows(settings().palette, 256, 192, colour_seed, pattern_seed);
         const SourceFrame shown = shown_picture(quantiser.quantise(frame), settings().palette, 256, 192);
-        EXPECT_EQ(shown.rgb, frame.rgb) << "frame " << seed;
+        EXPECT_EQ(shown.rgb, frame.rgb) << "colours " << colour_seed << ", patterns " << pattern_seed;
     }
 }
 

@@ -1,0 +1,34 @@
+#include "build_choices.h"
+
+#include "option_checks.h"
+
+void add_build_choices(CLI::App& command, BuildChoices& choices, const std::string& mbit_help)
+{
+    BuildFormValues& form = choices.form;
+    add_decimal_option(command, "--error", form.image_error, 0, 9999, "image error, 0-9999");
+    add_whole_number_option(command, "--ticks", form.frame_ticks, 1, 1800,
+                            "ticks (1/60 s) between block selections");
+    add_whole_number_option(command, "--repeat", form.repeat_ticks, 0, 255,
+                            "ticks to wait before playing again, 0: play once");
+    add_choice_option(command, "--type", choices.type, {"16k", "8k", "8kkon"},
+                      "mapper: ASCII16, ASCII8, Konami with SCC");
+    add_choice_option(command, "--mbit", choices.mbit, {"1", "2", "4", "8", "16", "32"},
+                      "ROM size in Mbit; 16 at most for the 8K types")
+        ->default_str(mbit_help);
+    add_choice_option(command, "--psg-buffer", choices.psg_buffer, {"1.0", "1.2", "1.5"}, "sound buffer factor");
+    add_choice_option(command, "--draw-time", choices.draw_time, {"1.0", "1.03", "1.1"}, "drawing time correction");
+    command.add_flag("--msx2", form.msx2, "time and colour for MSX2")->disable_flag_override();
+    command.add_flag("--colour-compat", form.colour_compat, "store the palette for MSX2 machines")
+        ->disable_flag_override();
+    command.add_flag("--fastest", form.fastest, "round only the running total of frame times")
+        ->disable_flag_override();
+}
+
+void apply_build_choices(BuildChoices& choices)
+{
+    BuildFormValues& form = choices.form;
+    form.type = choices.type == "8k" ? RomType::k8 : choices.type == "8kkon" ? RomType::k8_kon : RomType::k16;
+    if (!choices.mbit.empty()) form.mbit = std::stoi(choices.mbit);
+    form.psg_buffer = std::stod(choices.psg_buffer);
+    form.draw_time = std::stod(choices.draw_time);
+}

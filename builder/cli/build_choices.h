@@ -1,0 +1,24 @@
+#pragma once
+// The choices of a build that reelcart build and reelcart make share: image
+// error, ticks, repeat, cartridge type and size, the two timing factors and
+// the three check boxes, with the dialog's defaults.
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "build_form.h"
+
+struct BuildChoices {
+    BuildFormValues form;
+    std::string type = "16k";
+    std::string mbit = "8";  // empty when the caller picks the size
+    std::string psg_buffer = "1.0";
+    std::string draw_time = "1.0";
+};
+
+// mbit_help says what happens without --mbit.
+void add_build_choices(CLI::App& command, BuildChoices& choices, const std::string& mbit_help = "8");
+
+// Puts the chosen type, size and factors into the form (the size only when
+// one was chosen).
+void apply_build_choices(BuildChoices& choices);

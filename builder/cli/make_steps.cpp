@@ -1,0 +1,208 @@
+#include "make_steps.h"
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "file_messages.h"
+#include "kept_message.h"
+#include "rom_type.h"
+#include "run_build.h"
+#include "run_conversion.h"
+#include "sound_track.h"
+#include "whole_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The builder takes this many stream bytes per second of clip time, a little
+// more than the engine plays; the sound is made that long, plus the 0.2 s it
+// reads ahead at the end.
+constexpr double stream_bytes_per_second = 7120.0;
+constexpr double read_ahead_seconds = 0.25;
+
+std::string lower_reason(std::error_code error)
+{
+    std::string text = error.message();
+    if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    return text;
+}
+
+// The converter and the builder work in the current folder, as their dialogs
+// do; the chain runs them inside the work folder and comes back.
+class InsideFolder {
+public:
+    explicit InsideFolder(const std::string& folder)
+    {
+        home_ = fs::current_path(error_);
+        if (!error_) fs::current_path(folder, error_);
+    }
+    ~InsideFolder()
+    {
+        std::error_code ignored;
+        fs::current_path(home_, ignored);
+    }
+    InsideFolder(const InsideFolder&) = delete;
+    InsideFolder& operator=(const InsideFolder&) = delete;
+
+    // Empty once inside; else why the folder could not be entered.
+    std::string problem() const { return error_ ? "cannot be entered: " + lower_reason(error_) : ""; }
+
+private:
+    fs::path home_;
+    std::error_code error_;
+};
+
+bool fail(MakeResult& result, std::string file, std::string what)
+{
+    result.failed_file = std::move(file);
+    result.failure = std::move(what);
+    return false;
+}
+
+bool make_work_folder(const std::string& folder, MakeResult& result)
+{
+    std::error_code error;
+    if (fs::exists(folder, error) && !fs::is_directory(folder, error))
+        return fail(result, folder, "cannot be the work folder: a file of that name is in the way");
+    fs::create_directories(folder, error);
+    if (error) return fail(result, folder, "cannot create the work folder: " + lower_reason(error));
+    return true;
+}
+
+// sound.wav at the engine's rate, as long as the build will read; silence
+// when the video has no sound.
+bool write_sound_wav(const MakeSettings& settings, double clip_seconds, MakeResult& result, MakeReporter& reporter)
+{
+    const auto count = static_cast<std::size_t>(std::ceil((clip_seconds + read_ahead_seconds) * stream_bytes_per_second));
+    SoundTrack track;
+    if (std::string error = read_sound_track(settings.video_path, settings.pictures.start,
+                                             static_cast<double>(count) / engine_sample_rate, engine_sample_rate, track);
+        !error.empty())
+        return fail(result, settings.video_path, error);
+    result.sound_present = track.present;
+    if (!track.present) reporter.note(settings.video_path, "has no sound; the cartridge plays silence");
+    if (track.skipped_packets > 0)
+        reporter.note(settings.video_path, std::to_string(track.skipped_packets) +
+                                               " pieces of its sound could not be decoded and were skipped");
+    const std::vector<std::uint8_t> image = mono_wav_image(to_pcm16(track.samples, count), engine_sample_rate);
+    const std::string path = settings.work_folder + "/sound.wav";
+    if (std::string message = save_whole_file(reelcart_file_messages, path, image.data(), image.size()); !message.empty())
+        return fail(result, path, "cannot be written (" + message + ")");
+    return true;
+}
+
+// sound.bin and psgtable.bin from sound.wav, in the work folder.
+bool convert_sound(const MakeSettings& settings, MakeResult& result, MakeReporter& reporter)
+{
+    ProgressSink& progress = reporter.stage("sound");
+    InsideFolder inside(settings.work_folder);
+    if (const std::string problem = inside.problem(); !problem.empty())
+        return fail(result, settings.work_folder, problem);
+    KeptMessage message;
+    ConversionOptions how;
+    how.quality_search = !settings.exact_sound;
+    how.replace_outputs_together = true;
+    ConversionReport report;
+    if (run_conversion_with_options("sound.wav", progress, message, how, report)) return true;
+    if (report.cancelled) {
+        result.cancelled = true;
+        return false;
+    }
+    const std::string file = report.failed_output.empty() ? "sound.wav" : report.failed_output;
+    return fail(result, settings.work_folder + "/" + file, message.text());
+}
+
+std::vector<int> sizes_to_try(const MakeSettings& settings)
+{
+    if (settings.mbit_given) return {settings.build.mbit};
+    // The 8 KB mappers reach 16 Mbit, ASCII16 32.
+    if (settings.build.type == RomType::k16) return {1, 2, 4, 8, 16, 32};
+    return {1, 2, 4, 8, 16};
+}
+
+bool build_cartridge(const MakeSettings& settings, MakeResult& result, MakeReporter& reporter)
+{
+    ProgressSink& progress = reporter.stage("building");
+    progress.open_progress();
+    BuildFormValues form = settings.build;
+    form.picture_path = settings.base_name + "0000.s02";
+    form.first_number = "0";
+    form.last_number = std::to_string(result.series.pictures - 1);
+    form.picture_rate = std::to_string(static_cast<int>(std::lround(settings.pictures.rate)));
+    const std::vector<int> sizes = sizes_to_try(settings);
+    {
+        InsideFolder inside(settings.work_folder);
+        if (const std::string problem = inside.problem(); !problem.empty()) {
+            progress.close_progress();
+            return fail(result, settings.work_folder, problem);
+        }
+        for (std::size_t k = 0; k < sizes.size(); ++k) {
+            form.mbit = sizes[k];
+            KeptMessage message;
+            if (!run_build(form, message)) {
+                progress.close_progress();
+                return fail(result, settings.work_folder, message.text());
+            }
+            result.mbit = sizes[k];
+            result.build_summary = message.text();
+            result.data_over = message.text().find(" data over ") != std::string::npos;
+            if (progress.progress_tick(100.0 * static_cast<double>(k + 1) / static_cast<double>(sizes.size())) ==
+                ProgressAnswer::cancel) {
+                result.cancelled = true;
+                progress.close_progress();
+                return false;
+            }
+            if (!result.data_over) break;
+        }
+    }
+    progress.progress_tick(100.0);
+    progress.close_progress();
+    // The finished image takes the cartridge's name in one step, so that an
+    // earlier cartridge of that name stays whole until then.
+    const std::string built = settings.work_folder + "/reelcart.rom";
+    std::error_code error;
+    fs::rename(built, settings.output_path, error);
+    if (error == std::errc::cross_device_link) {
+        fs::copy_file(built, settings.output_path + ".partial", fs::copy_options::overwrite_existing, error);
+        if (!error) fs::rename(settings.output_path + ".partial", settings.output_path, error);
+        if (!error) fs::remove(built, error);
+    }
+    if (error) {
+        fs::remove(settings.output_path + ".partial", error);
+        return fail(result, settings.output_path, "cannot be written: " + lower_reason(error));
+    }
+    return true;
+}
+
+}  // namespace
+
+MakeResult make_cartridge(const MakeSettings& settings, MakeReporter& reporter)
+{
+    MakeResult result;
+    if (!make_work_folder(settings.work_folder, result)) return result;
+
+    result.series = import_picture_series(settings.video_path, settings.work_folder, settings.base_name,
+                                          settings.pictures, reporter.stage("importing"));
+    if (result.series.cancelled) {
+        result.cancelled = true;
+        return result;
+    }
+    if (!result.series.message.empty()) {
+        fail(result, "", result.series.message);
+        return result;
+    }
+    if (result.series.skipped_frames > 0)
+        reporter.note(settings.video_path, std::to_string(result.series.skipped_frames) +
+                                               " frames could not be decoded and were skipped");
+    if (result.series.cut_at_limit)
+        reporter.note(settings.video_path, "only the first " + std::to_string(most_pictures) +
+                                               " pictures were taken, as many as a series can number");
+
+    const double clip_seconds = result.series.pictures / settings.pictures.rate;
+    if (!write_sound_wav(settings, clip_seconds, result, reporter)) return result;
+    if (!convert_sound(settings, result, reporter)) return result;
+    build_cartridge(settings, result, reporter);
+    return result;
+}

@@ -1,0 +1,59 @@
+#include "picture_options.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "colour_model.h"
+#include "option_checks.h"
+
+void add_picture_options(CLI::App& command, PictureOptions& options)
+{
+    add_whole_number_option(command, "--rate", options.rate, 6, 60,
+                            "pictures taken per second of video (default: 60 / --ticks, 10 at the default "
+                            "ticks: the engine shows a new picture at most every --ticks 1/60 s, so more "
+                            "pictures would only cost time)")
+        ->default_str("");
+    add_decimal_option(command, "--start", options.start, 0.0, 1e7, "seconds into the video to begin at");
+    add_decimal_option(command, "--duration", options.duration, 0.01, 1e7,
+                       "seconds of video to take (default: to the end)")
+        ->default_str("");
+    add_text_option(command, "--size", options.size,
+                    "picture size WxH, multiples of 8 up to 256x192 (default: the largest that keeps the "
+                    "video's shape)");
+    CLI::Option* fit =
+        command.add_flag("--fit", options.fit, "show the whole video, with black bars where the shapes differ (default)")
+            ->disable_flag_override();
+    command.add_flag("--fill", options.fill, "fill the picture, cropping the video's excess")
+        ->disable_flag_override()
+        ->excludes(fit);
+    add_choice_option(command, "--palette", options.palette, {"msx1", "msx2"},
+                      "colours the pictures are chosen for (default: msx1, or msx2 with --msx2)")
+        ->default_str("");
+    add_choice_option(command, "--dither", options.dither, {"ordered", "none", "diffusion"},
+                      "how pairs of colours mix: ordered patterns (stable when moving), none, or error "
+                      "diffusion (finer for still pictures)");
+}
+
+std::string read_picture_options(const PictureOptions& options, int frame_ticks, bool msx2, SeriesSettings& settings)
+{
+    long long rate = 0;
+    if (options.rate.empty()) rate = std::clamp(static_cast<long long>(std::lround(60.0 / frame_ticks)), 6LL, 60LL);
+    else read_whole_number(options.rate, rate);
+    settings.rate = static_cast<double>(rate);
+    read_decimal_number(options.start, settings.start);
+    settings.duration = -1.0;
+    if (!options.duration.empty()) read_decimal_number(options.duration, settings.duration);
+    if (!options.size.empty()) {
+        settings.size = parse_picture_size(options.size);
+        if (!settings.size)
+            return "--size must be WxH with W a multiple of 8 from 8 to 256 and H a multiple of 8 from 8 to 192, "
+                   "not \"" + options.size + "\"";
+    }
+    settings.framing = options.fill ? Framing::fill : Framing::fit;
+    const bool msx2_colours = options.palette.empty() ? msx2 : options.palette == "msx2";
+    settings.quantiser.palette = msx2_colours ? msx2_built_in_palette : msx1_built_in_palette;
+    settings.quantiser.dither = options.dither == "none"        ? DitherMode::none
+                                : options.dither == "diffusion" ? DitherMode::diffusion
+                                                                : DitherMode::ordered;
+    return {};
+}

@@ -1,0 +1,29 @@
+#pragma once
+// What a listener hears of one sample period as the engine plays it: the
+// engine writes volume A, then B and C a few dozen T-states later, so the
+// PSG holds the previous triple's B and C for the first part of the period.
+// Averaged over the period, the level of sample i is
+//     steady(triple i) + carry(triple i - 1)
+// where carry is the share of B and C that the old triple keeps and steady
+// the rest; steady + carry is the triple's level sum. Levels are in the
+// biased domain 0-65535, as the exact search's level sums.
+#include <array>
+#include <cstdint>
+
+#include "volume_triple.h"
+
+struct PeriodLevels {
+    std::array<double, triple_count> steady{};
+    std::array<double, triple_count> carry{};
+    std::array<double, triple_count> sum{};
+};
+
+// From the level table and the engine's write timing.
+PeriodLevels period_levels();
+
+// The level a signed sample asks for, in the same domain.
+constexpr double sample_level(std::int16_t sample) { return sample + 32768.0; }
+
+// The triple the PSG holds before the first sample: the engine's start-up
+// sets every volume to 0.
+inline constexpr VolumeTriple silent_triple = 0x000;

@@ -1,0 +1,105 @@
+#include "quality_search.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "period_levels.h"
+#include "table_refinement.h"
+#include "trellis_search.h"
+
+namespace {
+
+// Refinement stops after this many rounds, or sooner once a round gains
+// less than stop_gain in error (most of the gain comes in the first few).
+constexpr int refinement_rounds = 6;
+constexpr double stop_gain = 0.01;
+
+// The table is learnt on at most this many samples: evenly spaced stretches
+// of a long signal serve as well as all of it, at a fraction of the time.
+constexpr std::size_t training_limit = 1 << 16;
+constexpr std::size_t training_stretch = 4096;
+
+std::vector<std::int16_t> training_samples(std::span<const std::int16_t> samples)
+{
+    if (samples.size() <= training_limit) return {samples.begin(), samples.end()};
+    const std::size_t stretches = training_limit / training_stretch;
+    const std::size_t step = (samples.size() - training_stretch) / (stretches - 1);
+    std::vector<std::int16_t> training;
+    training.reserve(training_limit);
+    for (std::size_t k = 0; k < stretches; ++k) {
+        const auto from = samples.begin() + static_cast<std::ptrdiff_t>(k * step);
+        training.insert(training.end(), from, from + training_stretch);
+    }
+    return training;
+}
+
+// Reports progress through the whole job: the refinement rounds on the
+// training samples, then the final search on every sample.
+class JobProgress {
+public:
+    JobProgress(ProgressSink& sink, double total_work) : sink_(sink), total_(total_work) {}
+    std::function<bool(std::size_t)> stage(double work_before)
+    {
+        return [this, work_before](std::size_t done) {
+            const double percent = (work_before + static_cast<double>(done)) / total_ * 100.0;
+            return sink_.progress_tick(std::min(percent, 100.0)) == ProgressAnswer::proceed;
+        };
+    }
+
+private:
+    ProgressSink& sink_;
+    double total_;
+};
+
+}  // namespace
+
+std::vector<std::int16_t> heard_preview(std::span<const std::uint8_t> stream, const VolumeTable& table)
+{
+    const PeriodLevels levels = period_levels();
+    std::vector<std::int16_t> preview(stream.size());
+    VolumeTriple before = silent_triple;
+    for (std::size_t i = 0; i < stream.size(); ++i) {
+        const VolumeTriple now = table[stream[i]];
+        const double heard = levels.steady[now] + levels.carry[before] - sample_level(0);
+        preview[i] = static_cast<std::int16_t>(std::clamp(std::lround(heard), -32768L, 32767L));
+        before = now;
+    }
+    return preview;
+}
+
+bool convert_for_quality(std::span<const std::int16_t> samples, ProgressSink& progress, QualityConversion& out)
+{
+    const PeriodLevels levels = period_levels();
+    const std::vector<std::int16_t> training = training_samples(samples);
+    const auto training_size = static_cast<double>(training.size());
+    JobProgress job(progress, refinement_rounds * training_size + static_cast<double>(samples.size()));
+
+    std::vector<VolumeTriple> entries = initial_entries(levels, training);
+    std::vector<VolumeTriple> best_entries = entries;
+    double best_error = -1;
+    std::vector<std::uint8_t> chosen(training.size());
+    for (int round = 0; round < refinement_rounds; ++round) {
+        TrellisSearch search(levels, entries);
+        if (!search.run(training, chosen, job.stage(round * training_size))) return false;
+        const double error = heard_error(levels, entries, training, chosen);
+        const bool worth_going_on = best_error < 0 || error < best_error * (1 - stop_gain);
+        if (best_error < 0 || error < best_error) {
+            best_error = error;
+            best_entries = entries;
+        }
+        if (!worth_going_on) break;
+        entries = refine_entries(levels, entries, training, chosen);
+    }
+
+    // The table in order of level, so that its file reads as a scale.
+    std::stable_sort(best_entries.begin(), best_entries.end(),
+                     [&](VolumeTriple x, VolumeTriple y) { return levels.sum[x] < levels.sum[y]; });
+    out.stream.assign(samples.size(), 0);
+    TrellisSearch search(levels, best_entries);
+    if (!search.run(samples, out.stream, job.stage(refinement_rounds * training_size))) return false;
+    for (std::size_t k = 0; k < out.table.size(); ++k) {
+        out.table[k] = best_entries[std::min(k, best_entries.size() - 1)];
+    }
+    out.preview = heard_preview(out.stream, out.table);
+    return true;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The quality search (`trivox convert --quality`): the same stream and table
+// formats as the exact search, chosen for what the cartridge really plays.
+// The engine writes volumes A, B and C one after the other, so each sample
+// period begins with a mix of the old and new triple (period_levels.h);
+// the table is refined for the signal (table_refinement.h) and the stream
+// found by a Viterbi search over the whole signal (trellis_search.h). The
+// exact search stays the default everywhere.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "progress_sink.h"
+#include "volume_table.h"
+
+struct QualityConversion {
+    std::vector<std::uint8_t> stream;    // one table index per sample
+    VolumeTable table{};                 // psgtable.bin's 256 triples
+    std::vector<std::int16_t> preview;   // what each sample period sounds like on the cartridge
+};
+
+// samples: mono signed 16-bit, one per sample the engine plays, as
+// normalise_samples gives them. Reports progress from 0 to 100 percent, and
+// returns false (out then unspecified) when the sink answers cancel. The same
+// samples always give the same bytes.
+bool convert_for_quality(std::span<const std::int16_t> samples, ProgressSink& progress, QualityConversion& out);
+
+// The preview samples of a stream through a table: each sample period's
+// heard level, minus 32768, rounded and held within 16 bits.
+std::vector<std::int16_t> heard_preview(std::span<const std::uint8_t> stream, const VolumeTable& table);

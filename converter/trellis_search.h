@@ -1,0 +1,64 @@
+#pragma once
+// The stream for a fixed set of triples: of all sequences of them, the one
+// whose heard levels (period_levels.h) come nearest to the targets in summed
+// squared error, found by a Viterbi search whose state is the previous
+// triple, since that decides what the current one sounds like.
+//
+// For each new triple q the best previous one p minimises
+//     D(p) + (r - carry(p))^2 + s (carry(p) - carry(q))^2,   r = target - steady(q),
+// the last term the average error that the engine's uneven sample periods
+// add to a jump in carry (s is small, see the source). Expanded in carry(p)
+// this is a minimum over lines (slope -2 carry(p), offset (1 + s) carry(p)^2
+// + D(p)) taken at r + s carry(q), so one sweep along the lower envelope of
+// the lines answers every new triple. Each sample thus costs a number of
+// steps proportional to the number of triples, not its square; states far
+// from any good path are pruned on the way (see the source).
+//
+// Decisions are traced back in windows: once the paths from every state
+// agree on a stretch of the past, it can no longer change. Tracing from the
+// best state 1024 samples on, they agree in practice, and the memory stays
+// small whatever the length.
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "period_levels.h"
+
+class TrellisSearch {
+public:
+    // entries: distinct triples, at most 256.
+    TrellisSearch(const PeriodLevels& levels, std::span<const VolumeTriple> entries);
+
+    // Writes for every sample the position in entries of its triple; the
+    // sample before the first holds the silent triple. keep_going is asked
+    // every few thousand samples with the count done; when it answers false
+    // the search stops and returns false.
+    bool run(std::span<const std::int16_t> samples, std::span<std::uint8_t> chosen,
+             const std::function<bool(std::size_t)>& keep_going);
+
+private:
+    struct Line {
+        double carry;
+        double offset;  // carry^2 + D(p): the line is offset - 2 carry r
+        std::uint8_t entry;
+    };
+    void sweep(double target, std::span<const Line> lines, std::uint8_t* back);
+    // Follows the back-pointers from state at sample last down to first,
+    // writing the samples below keep_end into chosen.
+    void trace_back(std::size_t last, std::size_t first, std::size_t keep_end, int state,
+                    std::span<std::uint8_t> chosen);
+
+    std::vector<double> steady_;
+    std::vector<double> carry_;
+    std::vector<std::uint8_t> by_carry_;        // carry ascending
+    std::vector<std::uint8_t> by_steady_down_;  // steady - s carry descending: query ascending
+    std::vector<double> steady_down_;           // steady - s carry of each, in that order
+    double carry_low_ = 0;
+    double carry_high_ = 0;
+    std::vector<double> cost_;                  // D per entry after the last sample; infinite: dropped
+    std::vector<Line> hull_;
+    std::vector<Line> lines_;
+    std::vector<std::uint8_t> back_;            // ring of back-pointer rows
+    double silent_carry_ = 0;
+};

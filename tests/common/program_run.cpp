@@ -1,0 +1,71 @@
+#include "program_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+std::string take_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::remove(path.c_str());
+    return text.str();
+}
+
+std::string temporary_name(const char* stream)
+{
+    return ::testing::TempDir() + "program_run_" + std::to_string(::getpid()) + "_" + stream;
+}
+}  // namespace
+
+ProgramRun run_program(const std::string& program, const std::vector<std::string>& arguments,
+                       const std::vector<std::pair<std::string, std::optional<std::string>>>& env)
+{
+    const std::string out_path = temporary_name("out");
+    const std::string err_path = temporary_name("err");
+    std::vector<std::string> words{program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        for (const auto& [name, value] : env) {
+            if (value) ::setenv(name.c_str(), value->c_str(), 1);
+            else ::unsetenv(name.c_str());
+        }
+        const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ProgramRun run;
+    if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+    run.out = take_file(out_path);
+    run.err = take_file(err_path);
+    return run;
+}
+
+void expect_run_matches(const CommandLineCase& row, const ProgramRun& run)
+{
+    std::string name;
+    for (const std::string& word : row.arguments) name += " " + word;
+    EXPECT_EQ(run.exit_code, row.exit_code) << name << "\n" << run.err;
+    if (row.err_fragment.empty()) EXPECT_EQ(run.err, "") << name;
+    else EXPECT_NE(run.err.find(row.err_fragment), std::string::npos) << name << "\n" << run.err;
+    EXPECT_EQ(!run.out.empty(), row.prints) << name << "\n" << run.out;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Runs one of the programs as a user's shell would, in the current folder,
+// and keeps what it said on each stream and how it ended.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct ProgramRun {
+    int exit_code = -1;  // -1 when it died of a signal
+    int signal = 0;      // the signal it died of, or 0
+    std::string out;
+    std::string err;
+};
+
+// env: variables to set (a value) or to remove (nothing) for this run only.
+ProgramRun run_program(const std::string& program, const std::vector<std::string>& arguments,
+                       const std::vector<std::pair<std::string, std::optional<std::string>>>& env = {});
+
+// One row of a command-line table: the arguments, the exit status, a piece of
+// standard error ("" for none expected) and whether standard output has text.
+struct CommandLineCase {
+    std::vector<std::string> arguments;
+    int exit_code;
+    std::string err_fragment;
+    bool prints;
+};
+
+// Checks a run against its row with messages naming the row.
+void expect_run_matches(const CommandLineCase& row, const ProgramRun& run);

@@ -1,0 +1,23 @@
+#pragma once
+// A sound stream and its table played by the engine on the test machine: a
+// cartridge of short frames, every third with changed blocks, so that samples
+// go out from the wait, the refill and between blocks. What it played is
+// rebuilt from the PSG log by the machine's own renderer at every T-state and
+// averaged over each sample period (one channel A write to the next).
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine_run.h"
+#include "psg.h"
+#include "volume_table.h"
+
+struct MachinePlayback {
+    std::vector<Sample> samples;      // the triples as the engine sent them
+    std::vector<PsgWrite> log;        // every PSG write
+    std::vector<double> heard;        // per sample period, minus 32768; one fewer than samples
+};
+
+// Plays at least the whole stream (empty result when the machine does not
+// start the engine).
+MachinePlayback play_on_test_machine(std::span<const std::uint8_t> stream, const VolumeTable& table);

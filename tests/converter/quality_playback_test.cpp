@@ -1,0 +1,63 @@
+// The quality search's preview against the test machine: a cartridge plays
+// the stream through the table while it draws, and each sample period's level
+// in the machine's PSG log (machine_playback.h) is what the preview says, far
+// closer than the plain level sums of the triples would be.
+#include <cmath>
+#include <gtest/gtest.h>
+
+#include "heard_comparison.h"
+#include "level_table.h"
+#include "machine_playback.h"
+#include "quality_search.h"
+#include "test_signals.h"
+#include "volume_write_timing.h"
+
+namespace {
+
+double agreement_db(const std::vector<double>& played, const std::vector<double>& preview)
+{
+    double signal = 0, difference = 0;
+    for (std::size_t i = 0; i < played.size(); ++i) {
+        signal += played[i] * played[i];
+        difference += (played[i] - preview[i]) * (played[i] - preview[i]);
+    }
+    return 10.0 * std::log10(signal / difference);
+}
+
+TEST(QualityPlayback, PreviewAgreesWithWhatTheTestMachinePlays)
+{
+    constexpr std::size_t n = 3000;
+    SilentProgress progress;
+    QualityConversion out;
+    ASSERT_TRUE(convert_for_quality(test_signals::music_like(n, 7033.0), progress, out));
+
+    const MachinePlayback played = play_on_test_machine(out.stream, out.table);
+    const std::vector<Sample>& samples = played.samples;
+    ASSERT_GT(samples.size(), n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const VolumeTriple triple = out.table[out.stream[i]];
+        ASSERT_EQ(samples[i].a << 8 | samples[i].b << 4 | samples[i].c, triple) << "sample " << i;
+    }
+    // B and C follow A as the converter's model has it, every time.
+    const std::vector<PsgWrite>& log = played.log;
+    for (std::size_t k = 0; k + 2 < log.size(); ++k) {
+        if (log[k].reg != 8 || log[k].clock < samples[0].clock) continue;
+        ASSERT_EQ(log[k + 1].clock - log[k].clock, static_cast<std::uint64_t>(volume_b_delay));
+        ASSERT_EQ(log[k + 2].clock - log[k].clock, static_cast<std::uint64_t>(volume_c_delay));
+    }
+
+    std::vector<double> preview, level_sums;
+    for (std::size_t i = 0; i < n; ++i) {
+        preview.push_back(out.preview[i]);
+        level_sums.push_back(level_table[samples[i].a] + level_table[samples[i].b] + level_table[samples[i].c] -
+                             32768.0);
+    }
+    const std::vector<double> played_levels(played.heard.begin(), played.heard.begin() + n);
+    const double with_timing = agreement_db(played_levels, preview);
+    const double without_timing = agreement_db(played_levels, level_sums);
+    EXPECT_GE(with_timing, 40.0);
+    EXPECT_GE(with_timing, without_timing + 10.0) << "with timing " << with_timing << " dB, without "
+                                                   << without_timing << " dB";
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+// reelcart make from video files the test encodes itself, onto the test
+// machine: the pictures appear in the picture area, the tone plays at its
+// pitch, and the clip ends. Bad input and wrong command lines are refused
+// with a reason and leave what was on disk.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine_run.h"
+#include "level_table.h"
+#include "screen_image.h"
+#include "test_clips.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CommandResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs reelcart in folder with the arguments (shell words).
+CommandResult reelcart(const fs::path& folder, const std::string& arguments)
+{
+    const fs::path out = folder / "stdout.txt";
+    const fs::path err = folder / "stderr.txt";
+    const std::string command = "cd '" + folder.string() + "' && '" REELCART "' " + arguments + " > '" +
+                                out.string() + "' 2> '" + err.string() + "'";
+    const int raw = std::system(command.c_str());
+    CommandResult result;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::ifstream o(out), e(err);
+    result.out.assign(std::istreambuf_iterator<char>(o), {});
+    result.err.assign(std::istreambuf_iterator<char>(e), {});
+    return result;
+}
+
+std::vector<std::uint8_t> read_bytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A gradient drifting right, so every picture differs a little.
+void moving_gradient(int index, RgbPicture& picture)
+{
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            std::uint8_t* p = picture.pixel(x, y);
+            p[0] = static_cast<std::uint8_t>((x * 255 / picture.width + index * 4) % 256);
+            p[1] = static_cast<std::uint8_t>(y * 255 / picture.height);
+            p[2] = static_cast<std::uint8_t>(128);
+        }
+}
+
+// The pitch of the level sums the engine sent, from their upward crossings
+// of the mean over the samples given.
+double played_pitch(const std::vector<Sample>& samples)
+{
+    std::vector<double> sums;
+    for (const Sample& s : samples)
+        sums.push_back(level_table[s.a & 15] + level_table[s.b & 15] + level_table[s.c & 15]);
+    double mean = 0.0;
+    for (const double v : sums) mean += v;
+    mean /= static_cast<double>(sums.size());
+    int crossings = 0;
+    for (std::size_t k = 1; k < sums.size(); ++k) crossings += sums[k - 1] < mean && sums[k] >= mean ? 1 : 0;
+    const double seconds = static_cast<double>(samples.back().clock - samples.front().clock) / msx_clock_hz;
+    return crossings / seconds;
+}
+
+TEST(MakeCommand, VideoBecomesACartridgeThatShowsAndPlaysIt)
+{
+    ScratchFolder folder;
+    VideoClipSpec spec;
+    spec.width = 320;
+    spec.height = 180;  // 16:9: a 256 × 144 picture, centred
+    spec.frames_per_second = 25;
+    spec.frame_count = 50;
+    spec.audio_codec = "pcm_s16le";
+    spec.sample_rate = 44100;
+    ASSERT_EQ(write_video_clip(folder.file("gradient tone.mkv"), spec, moving_gradient, sine_sound(440.0, 44100)), "");
+
+    const CommandResult made = reelcart(folder.path(), "make 'gradient tone.mkv' --no-preview --repeat 0");
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_NE(made.out.find("gradient tone.rom"), std::string::npos) << made.out;
+    const fs::path work = folder.path() / "gradient tone.reelcart";
+    for (const char* name : {"gradient tone0000.s02", "gradient tone0000.bmp", "gradient tone0019.s02",
+                             "sound.wav", "sound.bin", "psgtable.bin"})
+        EXPECT_TRUE(fs::exists(work / name)) << name;
+    EXPECT_FALSE(fs::exists(work / "gradient tone0020.s02"));  // 2 s at 10 pictures a second
+    const std::vector<std::uint8_t> rom = read_bytes(folder.path() / "gradient tone.rom");
+    // The smallest size that holds the whole clip.
+    EXPECT_EQ(made.out.find("data over"), std::string::npos) << made.out;
+    ASSERT_LE(rom.size(), 4u * 131072);
+
+    MachineConfig config;
+    config.cartridge = rom;
+    Machine machine(config);
+    ASSERT_TRUE(run_to_playback(machine, RomType::k16));
+    machine.psg().clear_log();
+    std::vector<EngineEvent> events = run_recording_events(machine, RomType::k16, msx_clock_hz);
+
+    // One second in: the picture area (rows 3-20 of blocks) shows the
+    // gradient, dark at the top and light at the bottom in green.
+    const RgbImage screen = render_screen2(machine.vdp());
+    auto green_at = [&](int y) {
+        long sum = 0;
+        for (int x = 0; x < 256; ++x) sum += screen.rgb[(static_cast<std::size_t>(y) * 256 + x) * 3 + 1];
+        return sum / 256;
+    };
+    EXPECT_LT(green_at(24 + 4), 90);
+    EXPECT_GT(green_at(24 + 139), 150);
+
+    const std::vector<Sample> samples = played_samples(machine.psg());
+    ASSERT_GT(samples.size(), 6000u);
+    EXPECT_NEAR(played_pitch(samples), 440.0, 9.0);
+
+    // Played once, the clip ends within its 2 s and a little.
+    events = run_recording_events(machine, RomType::k16, 2 * msx_clock_hz);
+    bool ended = false;
+    for (const EngineEvent& e : events) ended = ended || e.kind == EngineEvent::clip_end;
+    EXPECT_TRUE(ended);
+}
+
+TEST(MakeCommand, BadInputIsRefusedAndLeavesWhatWasThere)
+{
+    ScratchFolder folder;
+    std::ofstream(folder.file("notes.mp4")) << "not a video";
+    std::ofstream{folder.file("empty.mkv")};
+    fs::create_directories(folder.path() / "folder.mp4");
+    VideoClipSpec spec;
+    spec.frame_count = 15;
+    spec.audio_codec = "";
+    ASSERT_EQ(write_video_clip(folder.file("short.mkv"), spec, moving_gradient, {}), "");
+    ASSERT_EQ(write_video_clip(folder.file("blocked.mkv"), spec, moving_gradient, {}), "");
+    std::ofstream(folder.file("blocked.reelcart")) << "a file where the work folder would go";
+    std::ofstream(folder.file("notes.rom")) << "an earlier cartridge";
+
+    const struct {
+        std::string arguments;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"make missing.mp4", 1, "missing.mp4: no such file"},
+        {"make notes.mp4", 1, "notes.mp4: not a video or sound file"},
+        {"make empty.mkv", 1, "empty.mkv: file is empty"},
+        {"make folder.mp4", 1, "folder.mp4: is a folder"},
+        {"make short.mkv --start 5", 1, "lies past the end of the video"},
+        {"make blocked.mkv", 1, "blocked.reelcart: cannot be the work folder"},
+        {"make short.mkv --rate 5", 2, "--rate"},
+        {"make short.mkv --size 250x192", 2, "--size"},
+        {"make short.mkv --fit --fill", 2, "--fill"},
+        {"make short.mkv --dither fancy", 2, "--dither"},
+        {"make", 2, "VIDEO"},
+    };
+    for (const auto& c : cases) {
+        const CommandResult r = reelcart(folder.path(), c.arguments);
+        EXPECT_EQ(r.status, c.status) << c.arguments << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.arguments << "\n" << r.err;
+        EXPECT_EQ(r.out, "") << c.arguments;
+    }
+    EXPECT_EQ(read_bytes(folder.path() / "notes.rom").size(), std::string("an earlier cartridge").size());
+    EXPECT_TRUE(fs::is_regular_file(folder.path() / "blocked.reelcart"));
+}
+
+}  // namespace
