@@ -10,7 +10,7 @@
 // for the still with noise: under 15 %), ms per imported picture, and at the
 // end the peak resident memory.
 //
-// usage: viewer_bench [FOLDER] [--rate R] [--mbit N] [--only TEXT] [--reuse] [--diffusion]
+// usage: viewer_bench [FOLDER] [--rate R] [--mbit N] [--only TEXT] [--reuse] [--diffusion] [--carry X]
 // The footage is kept in FOLDER (default: the temporary folder) between runs;
 // --reuse also keeps the imported pictures (no import time is measured then).
 // Each build's distance at every tick goes to FOLDER/CLIP/ticks-MODE.txt.
@@ -52,6 +52,7 @@ struct Options {
     std::string only;
     bool reuse = false;
     DitherMode dither = DitherMode::ordered;
+    float carry = 0.0f;  // the ordered dither's error carried down
 };
 
 struct QuietProgress final : ProgressSink {
@@ -202,7 +203,8 @@ struct ImportFigures {
     double changed_share = 0.0;  // of the picture's blocks, picture to picture
 };
 
-ImportFigures import_clip(const fs::path& video, const fs::path& folder, double rate, DitherMode dither, bool reuse)
+ImportFigures import_clip(const fs::path& video, const fs::path& folder, double rate, const QuantiserSettings& quantiser,
+                          bool reuse)
 {
     ImportFigures f;
     if (reuse && fs::exists(series_file(folder.string(), "clip", 0, ".bmp"))) {
@@ -214,7 +216,7 @@ ImportFigures import_clip(const fs::path& video, const fs::path& folder, double 
         fs::create_directories(folder);
         SeriesSettings settings;
         settings.rate = rate;
-        settings.quantiser.dither = dither;
+        settings.quantiser = quantiser;
         QuietProgress progress;
         const auto start = std::chrono::steady_clock::now();
         const SeriesResult series = import_picture_series(video.string(), folder.string(), "clip", settings, progress);
@@ -337,6 +339,7 @@ Options read_options(int argc, char** argv)
         else if (arg == "--only" && i + 1 < argc) o.only = argv[++i];
         else if (arg == "--reuse") o.reuse = true;
         else if (arg == "--diffusion") o.dither = DitherMode::diffusion;
+        else if (arg == "--carry" && i + 1 < argc) o.carry = std::stof(argv[++i]);
         else o.folder = arg;
     }
     return o;
@@ -352,17 +355,22 @@ int main(int argc, char** argv)
     std::erase_if(clips, [&](const FootageClip& c) { return c.name.find(options.only) == std::string::npos; });
     if (!make_footage(clips, options.folder)) return 1;
 
-    std::printf("pictures imported at %.0f a second with %s dither, 256 x 192 at most; cartridges 16K, %d Mbit, silent\n",
-                options.rate, options.dither == DitherMode::diffusion ? "diffusion" : "ordered", options.mbit);
+    std::printf("pictures imported at %.0f a second with %s dither (error carried down: %.2f), 256 x 192 at most;\n"
+                "cartridges 16K, %d Mbit, silent\n",
+                options.rate, options.dither == DitherMode::diffusion ? "diffusion" : "ordered",
+                static_cast<double>(options.carry), options.mbit);
     std::printf("%-13s %5s %7s | %9s %7s | %9s %7s %6s | %9s %7s %6s\n", "clip", "pics", "ms/pic", "importer",
                 "changed", "exact", "redrawn", "fps", "paced", "redrawn", "fps");
     std::printf("%-13s %5s %7s | %9s %7s | %9s %7s %6s | %9s %7s %6s\n", "", "", "", "dE2000", "", "dE2000", "", "",
                 "dE2000", "", "");
+    QuantiserSettings quantiser;
+    quantiser.dither = options.dither;
+    quantiser.error_carry = options.carry;
     std::vector<std::string> summaries;
     for (const FootageClip& clip : clips) {
         const fs::path video = options.folder / (slug(clip.name) + ".mp4");
         const fs::path folder = options.folder / slug(clip.name);
-        const ImportFigures import = import_clip(video, folder, options.rate, options.dither, options.reuse);
+        const ImportFigures import = import_clip(video, folder, options.rate, quantiser, options.reuse);
         const EngineFigures exact = build_and_watch(video, folder, import, options.rate, options.mbit, BlockChoice::exact);
         const EngineFigures paced = build_and_watch(video, folder, import, options.rate, options.mbit, BlockChoice::paced);
         std::printf("%-13s %5d %7.1f | %9.2f %6.1f%% | %9.2f %6.1f%% %6.2f | %9.2f %6.1f%% %6.2f\n", clip.name.c_str(),
