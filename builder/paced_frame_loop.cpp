@@ -21,9 +21,9 @@ constexpr double changed_block_cycles = 1011.0;
 constexpr double bitmap_byte_cycles = 69.0;
 
 // A redraw must bring a block at least this much nearer to its source (in
-// look_distance units; a cell off by one just noticeable step counts about
-// 1) to be worth its bytes and its time; below that the picture only
-// shimmers with the source's noise.
+// look_distance units: half a just noticeable step over the whole block) to
+// be worth its bytes and its time; below that the picture only shimmers
+// with the source's noise.
 constexpr float worth_gain = 8.0f;
 // A smaller gain still takes a block while it adds no tick to the frame.
 constexpr float free_gain = 4.0f;
