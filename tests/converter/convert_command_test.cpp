@@ -233,7 +233,7 @@ TEST_F(ConvertCommand, ResampleBringsAnyRateToTheEngines)
 {
     std::vector<std::int16_t> tone(44100);
     for (std::size_t n = 0; n < tone.size(); ++n)
-        tone[n] = static_cast<std::int16_t>(12000.0 * std::sin(2.0 * 3.14159265358979 * 440.0 * n / 44100.0));
+        tone[n] = static_cast<std::int16_t>(12000.0 * std::sin(2.0 * 3.14159265358979 * 440.0 * static_cast<double>(n) / 44100.0));
     write_file("cd.wav", make_wav(1, 16, 44100, wav_bytes::sixteen_bit(tone)));
     for (const char* mode : {"--resample", "--quality"}) {
         std::vector<std::string> arguments{"convert", "--resample", "cd.wav"};
