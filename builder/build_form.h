@@ -18,6 +18,16 @@ enum class BuildEdit {
 
 enum class BuildCheck { msx2, colour_compat, fastest, vdp_wait };
 
+// How the frame loop chooses the blocks each frame redraws. The dialog and
+// `reelcart build` always take the exact rule, whose bytes are fixed.
+enum class BlockChoice {
+    exact,
+    // Spreads the image's room over the whole clip, redraws first the blocks
+    // whose redraw the viewer would notice most, and takes each block from
+    // the picture due while it is on screen.
+    paced,
+};
+
 class BuildForm {
 public:
     virtual ~BuildForm() = default;
@@ -27,6 +37,9 @@ public:
     virtual double psg_buffer_factor() const = 0;    // "PSGバッファ": 1.0, 1.2, 1.5
     virtual double draw_time_factor() const = 0;     // "画像描画時間補整": 1.0, 1.03, 1.1
     virtual bool checked(BuildCheck box) const = 0;
+    // Not a control of the dialog: only programs that make the whole
+    // cartridge themselves ask for another rule.
+    virtual BlockChoice block_choice() const { return BlockChoice::exact; }
 };
 
 // The dialog's defaults, for the command line and for tests to start from.
@@ -46,6 +59,7 @@ struct BuildFormValues final : BuildForm {
     bool colour_compat = false;
     bool fastest = false;
     bool vdp_wait = true;
+    BlockChoice choice = BlockChoice::exact;
 
     std::string edit_text(BuildEdit edit) const override
     {
@@ -74,4 +88,5 @@ struct BuildFormValues final : BuildForm {
         }
         return false;
     }
+    BlockChoice block_choice() const override { return choice; }
 };

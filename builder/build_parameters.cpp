@@ -51,4 +51,5 @@ void read_choices(const BuildForm& form, BuildParameters& parameters)
     parameters.fastest = form.checked(BuildCheck::fastest);
     parameters.vdp_wait = form.checked(BuildCheck::vdp_wait);
     parameters.colour_compat = form.checked(BuildCheck::colour_compat);
+    parameters.block_choice = form.block_choice();
 }

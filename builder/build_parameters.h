@@ -23,6 +23,7 @@ struct BuildParameters {
     bool fastest = false;
     bool vdp_wait = true;
     bool colour_compat = false;
+    BlockChoice block_choice = BlockChoice::exact;
 };
 
 // Parses the six numeric edit boxes.

@@ -4,55 +4,29 @@
 #include <cstring>
 
 #include "block_selection.h"
+#include "frame_record.h"
 #include "frame_timing.h"
 
-namespace {
-
-// Writes the change bitmap of the picture area in the compact numbering.
-void write_change_bitmap(const ChangedBlocks& changed, const PictureGeometry& geometry, std::uint8_t* out,
-                         std::int32_t bitmap_bytes)
+bool commit_frame(const FrameLoopInputs& in, std::int32_t output_clock, std::int32_t write_position,
+                  bool selection_frame, FrameLoopResult& result)
 {
-    std::memset(out, 0, static_cast<std::size_t>(bitmap_bytes));
-    std::int32_t i = 0;
-    for (std::int32_t by = 0; by < geometry.rows; ++by)
-        for (std::int32_t bx = 0; bx < geometry.columns; ++bx, ++i)
-            if (changed.flags[static_cast<std::size_t>(by * 32 + bx)])
-                out[i / 8] = static_cast<std::uint8_t>(out[i / 8] | 0x80 >> (i % 8));
-}
-
-struct WrittenRecord {
-    std::uint8_t* end;           // the byte after the record
-    std::int32_t buffer_units;   // D
-    std::int32_t duration;       // t, in ticks
-};
-
-// Appends one frame's record at out (change bitmap, the 16 bytes of each
-// changed block, duration) and prices it in engine cycles: U per bitmap bit
-// and per changed block, 1018 per refill step, 4072 per frame.
-WrittenRecord write_frame_record(const ChangedBlocks& changed, const FrameSources& sources, std::int64_t unit,
-                                 std::int32_t minimum_duration, double psg_buffer_factor, FrameTimer& timer,
-                                 std::uint8_t* out)
-{
-    const PictureGeometry& geometry = sources.geometry;
-    const std::int32_t bitmap_bits = (geometry.columns * geometry.rows + 7) / 8 * 8;
-    write_change_bitmap(changed, geometry, out, bitmap_bits / 8);
-    out += bitmap_bits / 8;
-
-    const std::int32_t units = buffer_units(bitmap_bits, minimum_duration, psg_buffer_factor);
-    std::int64_t frame_cost = unit * bitmap_bits + refill_step_cycles * units + frame_fixed_cycles;
-    for (std::size_t k = 0; k < changed.count; ++k) {
-        const std::size_t b = changed.order[k];
-        std::memcpy(out, &sources.picture.pattern[b * 8], 8);
-        std::memcpy(out + 8, &sources.picture.colour[b * 8], 8);
-        out += 16;
-        frame_cost += unit;
+    // The image must hold the records so far and the sound they play; the
+    // first frame that does not fit is dropped and ends the movie.
+    const std::int32_t sound = sound_needed(output_clock, in.sound_file_length);
+    if (std::int64_t{in.data_start} + write_position + sound > in.rom_size) {
+        result.fits = false;
+        return false;
     }
-    const std::int32_t t = timer.duration(frame_cost);
-    *out++ = static_cast<std::uint8_t>(t);
-    return {out, units, t};
+    if (result.frame_count == most_frames) {
+        result.result_message = "フレーム数が65535を超えます : more than 65535 frames";
+        return false;
+    }
+    ++result.frame_count;
+    if (selection_frame) ++result.selection_frames;
+    result.stream_length = write_position;
+    result.sound_length = sound;
+    return true;
 }
-
-}  // namespace
 
 FrameLoopResult run_frame_loop(const FrameLoopInputs& in, BuilderWorkspace& work)
 {
@@ -93,32 +67,17 @@ FrameLoopResult run_frame_loop(const FrameLoopInputs& in, BuilderWorkspace& work
                                   *work.shadow, changed);
 
         const WrittenRecord record =
-            write_frame_record(changed, sources, unit, minimum_duration, p.psg_buffer_factor, timer,
+            write_frame_record(changed, sources.picture, geometry, unit, minimum_duration, p.psg_buffer_factor, timer,
                                work.frame_stream.get() + write_position);
         result.buffer_units = record.buffer_units;
         if (w >= next_selection_tick) next_selection_tick += selection_interval;
         write_position = static_cast<std::int32_t>(record.end - work.frame_stream.get());
 
-        // The image must hold the records so far and the sound they play; the
-        // first frame that does not fit is dropped and ends the movie.
-        const std::int32_t sound = sound_needed(w, in.sound_file_length);
-        if (std::int64_t{in.data_start} + write_position + sound > in.rom_size) {
-            result.fits = false;
-            break;
-        }
-        if (result.frame_count == most_frames) {
-            result.result_message = "フレーム数が65535を超えます : more than 65535 frames";
-            break;
-        }
-
+        if (!commit_frame(in, w, write_position, selection_frame, result)) break;
         // Accepted: its bitmap is what the next frame's motion is measured
         // against, and its files are no longer needed.
         std::memcpy(work.previous.get(), &sources.current, sizeof(RgbFrame));
         work.pool.pool_release_all();
-        ++result.frame_count;
-        if (selection_frame) ++result.selection_frames;
-        result.stream_length = write_position;
-        result.sound_length = sound;
         w += record.duration;
     }
     result.output_clock = w;

@@ -39,6 +39,13 @@ struct FrameLoopResult {
 // A build can hold this many frames: the image counts them in 16 bits.
 constexpr std::int32_t most_frames = 65535;
 
+// The end of a frame's pass, once its record is written up to write_position:
+// counts it in when the image still holds the records and the sound they
+// play; false when it ends the loop instead (not fitting, or one frame too
+// many, which sets the message).
+bool commit_frame(const FrameLoopInputs& in, std::int32_t output_clock, std::int32_t write_position,
+                  bool selection_frame, FrameLoopResult& result);
+
 // Fills the workspace's frame stream; the expansion and distance tables must
 // be built. Resets the screen shadow and the previous picture first.
 FrameLoopResult run_frame_loop(const FrameLoopInputs& in, BuilderWorkspace& work);

@@ -9,6 +9,7 @@
 #include "file_messages.h"
 #include "frame_loop.h"
 #include "frame_schedule.h"
+#include "paced_frame_loop.h"
 #include "rom_image.h"
 #include "whole_file.h"
 
@@ -70,8 +71,11 @@ bool run_build(const BuildForm& form, MessageSink& messages)
     const std::int32_t rom_size = p.rom_mbit * cartridge_layout::bytes_per_mbit;
     std::memset(work.rom_image.get(), 0, rom_image_size);
 
-    const FrameLoopResult loop = run_frame_loop(
-        {p, total_ticks, schedule, sound.length, cartridge_layout::data_start(p.rom_type), rom_size}, work);
+    const FrameLoopInputs inputs{p, total_ticks, schedule, sound.length, cartridge_layout::data_start(p.rom_type),
+                                 rom_size};
+    const FrameLoopResult loop = p.block_choice == BlockChoice::paced
+                                     ? run_paced_frame_loop(inputs, working_palette, work)
+                                     : run_frame_loop(inputs, work);
     if (!loop.result_message.empty()) return finish(work, messages, loop.result_message, MessageIcon::none, false);
 
     const RomContents contents{

@@ -29,7 +29,9 @@ std::unique_ptr<SwrContext, ResamplerFree> make_resampler(AVChannelLayout& input
 {
     SwrContext* context = nullptr;
     AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
-    const int code = swr_alloc_set_opts2(&context, &mono, output_format, output_rate, &input, input_format,
+    // Older libswresample takes the layouts as non-const; it copies them.
+    AVChannelLayout source = input;
+    const int code = swr_alloc_set_opts2(&context, &mono, output_format, output_rate, &source, input_format,
                                          input_rate, 0, nullptr);
     std::unique_ptr<SwrContext, ResamplerFree> handle(context);
     if (code < 0 || !handle) {

@@ -17,6 +17,10 @@ void add_build_choices(CLI::App& command, BuildChoices& choices, const std::stri
         ->default_str(mbit_help);
     add_choice_option(command, "--psg-buffer", choices.psg_buffer, {"1.0", "1.2", "1.5"}, "sound buffer factor");
     add_choice_option(command, "--draw-time", choices.draw_time, {"1.0", "1.03", "1.1"}, "drawing time correction");
+    add_choice_option(command, "--blocks", choices.blocks, {"exact", "paced"},
+                      "how each frame's blocks are chosen: exact (as the dialog chooses them) or paced (those "
+                      "that bring the screen nearest the pictures at each moment, spread over the whole "
+                      "cartridge, so that a hard cut is drawn when it happens and the clip is never cut short)");
     command.add_flag("--msx2", form.msx2, "time and colour for MSX2")->disable_flag_override();
     command.add_flag("--colour-compat", form.colour_compat, "store the palette for MSX2 machines")
         ->disable_flag_override();
@@ -31,4 +35,5 @@ void apply_build_choices(BuildChoices& choices)
     if (!choices.mbit.empty()) form.mbit = std::stoi(choices.mbit);
     form.psg_buffer = std::stod(choices.psg_buffer);
     form.draw_time = std::stod(choices.draw_time);
+    form.choice = choices.blocks == "paced" ? BlockChoice::paced : BlockChoice::exact;
 }

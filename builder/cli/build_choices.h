@@ -1,7 +1,8 @@
 #pragma once
 // The choices of a build that reelcart build and reelcart make share: image
 // error, ticks, repeat, cartridge type and size, the two timing factors and
-// the three check boxes, with the dialog's defaults.
+// the three check boxes, with the dialog's defaults, and how the blocks of
+// each frame are chosen (as the dialog does unless asked otherwise).
 #include <string>
 
 #include <CLI/CLI.hpp>
@@ -14,11 +15,12 @@ struct BuildChoices {
     std::string mbit = "8";  // empty when the caller picks the size
     std::string psg_buffer = "1.0";
     std::string draw_time = "1.0";
+    std::string blocks = "exact";
 };
 
 // mbit_help says what happens without --mbit.
 void add_build_choices(CLI::App& command, BuildChoices& choices, const std::string& mbit_help = "8");
 
-// Puts the chosen type, size and factors into the form (the size only when
-// one was chosen).
+// Puts the chosen type, size, factors and block choice into the form (the
+// size only when one was chosen).
 void apply_build_choices(BuildChoices& choices);

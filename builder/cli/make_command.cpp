@@ -21,11 +21,13 @@ namespace {
 
 constexpr const char* program = "reelcart";
 
-// Without --mbit the chain picks the smallest size that holds the clip.
+// Without --mbit the chain picks the smallest size that holds the clip, and
+// it chooses the blocks paced unless told otherwise.
 BuildChoices without_size()
 {
     BuildChoices choices;
     choices.mbit.clear();
+    choices.blocks = "paced";
     return choices;
 }
 
@@ -66,9 +68,10 @@ void print_summary(const MakeOptions& options, const MakeSettings& settings, con
                 folder_text(settings.work_folder).c_str(), settings.base_name.c_str(), last);
     if (!preview_folder.empty())
         std::printf("  preview %s: frame-*.png, sound.wav\n", folder_text(preview_folder).c_str());
-    std::printf("  rebuild: cd %s && reelcart build --picture %s0000.s02 --last %d --rate %g --type %s --mbit %d\n",
+    std::printf("  rebuild: cd %s && reelcart build --picture %s0000.s02 --last %d --rate %g --type %s --mbit %d "
+                "--blocks %s\n",
                 settings.work_folder.c_str(), settings.base_name.c_str(), last, settings.pictures.rate,
-                options.build.type.c_str(), result.mbit);
+                options.build.type.c_str(), result.mbit, options.build.blocks.c_str());
 }
 
 int make(MakeOptions& options)
@@ -83,6 +86,9 @@ int make(MakeOptions& options)
     settings.build = options.build.form;
     settings.mbit_given = !options.build.mbit.empty();
     settings.exact_sound = options.exact;
+    // The size is found with exact builds; the cartridge then gets the choice asked for.
+    settings.paced_blocks = settings.build.choice == BlockChoice::paced;
+    settings.build.choice = BlockChoice::exact;
     int ticks = 6;
     if (long long parsed = 0; read_whole_number(settings.build.frame_ticks, parsed)) ticks = static_cast<int>(parsed);
     if (std::string problem = read_picture_options(options.pictures, ticks, settings.build.msx2, settings.pictures);

@@ -191,11 +191,23 @@ bool build_cartridge(const MakeSettings& settings, MakeResult& result, MakeRepor
             result.mbit = form.mbit;
             result.build_summary = message.text();
             result.data_over = message.text().find(" data over ") != std::string::npos;
-            if (progress.progress_tick(50.0 * static_cast<double>(tried.size())) == ProgressAnswer::cancel) {
+            if (progress.progress_tick(33.0 * static_cast<double>(tried.size())) == ProgressAnswer::cancel) {
                 result.cancelled = true;
                 progress.close_progress();
                 return false;
             }
+        }
+        // The size is known; the paced choice fills it with the blocks that
+        // bring the screen nearest the video at each moment.
+        if (settings.paced_blocks) {
+            form.choice = BlockChoice::paced;
+            KeptMessage message;
+            if (!run_build(form, message)) {
+                progress.close_progress();
+                return fail(result, settings.work_folder, message.text());
+            }
+            result.build_summary = message.text();
+            result.data_over = message.text().find(" data over ") != std::string::npos;
         }
     }
     progress.progress_tick(100.0);

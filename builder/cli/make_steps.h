@@ -18,6 +18,9 @@ struct MakeSettings {
     BuildFormValues build;    // picture path, numbers and rate are filled in by the chain
     bool mbit_given = false;  // else the smallest size of the type that holds the clip
     bool exact_sound = false;  // the exact search instead of the quality one
+    // The paced block choice for the cartridge (the size is still found with
+    // exact builds); false: the blocks reelcart build chooses.
+    bool paced_blocks = true;
 };
 
 // What the chain tells its caller as it goes.

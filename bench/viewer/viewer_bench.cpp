@@ -1,0 +1,389 @@
+// What the viewer sees, from a video file to the MSX screen, measured side by
+// side in one run. For each camera-like clip (generated, encoded with
+// libx264): the picture series is imported as `reelcart make` does, a 4 Mbit
+// cartridge is built from it with silent sound by the exact builder and by
+// its paced mode, and each cartridge plays on the test machine. Printed per
+// clip: the mean blurred CIEDE2000 of the importer alone (each picture
+// against its own source frame) and through the engine (the screen at every
+// 1/60 s tick against the source frame due then, so the drawing lag
+// counts; target ≤ 6), the share of 8 × 8 blocks changed per picture (target
+// for the still with noise: under 15 %), ms per imported picture, and at the
+// end the peak resident memory.
+//
+// usage: viewer_bench [FOLDER] [--rate R] [--mbit N] [--only TEXT] [--reuse] [--diffusion] [--carry X]
+// The footage is kept in FOLDER (default: the temporary folder) between runs;
+// --reuse also keeps the imported pictures (no import time is measured then).
+// Each build's distance at every tick goes to FOLDER/CLIP/ticks-MODE.txt.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "build_form.h"
+#include "camera_footage.h"
+#include "cartridge_layout.h"
+#include "cartridge_screen.h"
+#include "frame_sources.h"
+#include "picture_distance.h"
+#include "picture_quantiser.h"
+#include "picture_series.h"
+#include "rom_image.h"
+#include "run_build.h"
+#include "video_source.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Options {
+    fs::path folder = fs::temp_directory_path() / "reelcart_viewer_bench";
+    double rate = 30.0;
+    int mbit = 4;
+    std::string only;
+    bool reuse = false;
+    DitherMode dither = DitherMode::ordered;
+    float carry = 0.0f;  // the ordered dither's error carried down
+};
+
+struct QuietProgress final : ProgressSink {
+    void open_progress() override {}
+    ProgressAnswer progress_tick(double) override { return ProgressAnswer::proceed; }
+    void close_progress() override {}
+};
+
+struct KeptMessage final : MessageSink {
+    std::string text;
+    void show_message(std::string_view message, MessageIcon) override { text = message; }
+};
+
+double seconds_since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::vector<std::uint8_t> read_bytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const fs::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string slug(const std::string& name)
+{
+    std::string s;
+    for (const char c : name)
+        if (std::isalnum(static_cast<unsigned char>(c)) != 0) s += c;
+        else if (!s.empty() && s.back() != '_') s += '_';
+    return s;
+}
+
+// Generates the clips that are not there yet, in a child process, so that
+// the painting's memory does not count in the peak measured here.
+bool make_footage(const std::vector<FootageClip>& clips, const fs::path& folder)
+{
+    const pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        int failures = 0;
+        for (const FootageClip& clip : clips) {
+            const fs::path path = folder / (slug(clip.name) + ".mp4");
+            if (fs::exists(path)) continue;
+            std::printf("filming \"%s\" (%.1f s) ...\n", clip.name.c_str(), clip.seconds());
+            std::fflush(stdout);
+            const std::string error = write_footage(clip, (folder / "filming.mp4").string());
+            if (!error.empty()) {
+                std::fprintf(stderr, "viewer_bench: %s: %s\n", path.c_str(), error.c_str());
+                ++failures;
+                continue;
+            }
+            fs::rename(folder / "filming.mp4", path);
+        }
+        std::fflush(stdout);
+        _exit(failures == 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+ScreenPicture read_s02(const fs::path& path)
+{
+    const std::vector<std::uint8_t> bytes = read_bytes(path);
+    ScreenPicture picture{};
+    if (bytes.size() >= 7 + 0x3800) {
+        std::copy_n(&bytes[7], 6144, picture.pattern.begin());
+        std::copy_n(&bytes[7 + 0x2000], 6144, picture.colour.begin());
+    }
+    return picture;
+}
+
+// A 24-bit bottom-up bitmap as the importer writes it.
+SourceFrame read_bmp(const fs::path& path)
+{
+    const std::vector<std::uint8_t> bytes = read_bytes(path);
+    if (bytes.size() < 54) return {};
+    const auto u32 = [&](std::size_t at) {
+        return static_cast<int>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24);
+    };
+    SourceFrame frame{u32(18), u32(22), {}};
+    frame.rgb.resize(static_cast<std::size_t>(frame.width * frame.height * 3));
+    const int stride = (frame.width * 3 + 3) / 4 * 4;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) {
+            const std::uint8_t* p = &bytes[static_cast<std::size_t>(u32(10) + (frame.height - 1 - y) * stride + x * 3)];
+            std::uint8_t* q = &frame.rgb[static_cast<std::size_t>((y * frame.width + x) * 3)];
+            q[0] = p[2];
+            q[1] = p[1];
+            q[2] = p[0];
+        }
+    return frame;
+}
+
+// Mean distance over pairs, on both cores.
+class DistanceAverage {
+public:
+    explicit DistanceAverage(const fs::path& log = {})
+    {
+        if (!log.empty()) log_.open(log);
+    }
+    void add(SourceFrame a, SourceFrame b)
+    {
+        pairs_.emplace_back(std::move(a), std::move(b));
+        if (pairs_.size() == 32) flush();
+    }
+    double mean()
+    {
+        flush();
+        return count_ == 0 ? 0.0 : total_ / count_;
+    }
+
+private:
+    void flush()
+    {
+        std::vector<double> d(pairs_.size());
+        const auto run = [&](std::size_t from) {
+            for (std::size_t i = from; i < pairs_.size(); i += 2)
+                d[i] = mean_blurred_ciede2000(pairs_[i].first, pairs_[i].second);
+        };
+        std::thread other(run, 1);
+        run(0);
+        other.join();
+        for (const double x : d) {
+            total_ += x;
+            if (log_.is_open()) log_ << x << '\n';
+        }
+        count_ += static_cast<double>(d.size());
+        pairs_.clear();
+    }
+    std::vector<std::pair<SourceFrame, SourceFrame>> pairs_;
+    double total_ = 0.0, count_ = 0.0;
+    std::ofstream log_;
+};
+
+struct ImportFigures {
+    int pictures = 0;
+    PictureSize size;
+    double ms_per_picture = 0.0;
+    double delta_e = 0.0;
+    double changed_share = 0.0;  // of the picture's blocks, picture to picture
+};
+
+ImportFigures import_clip(const fs::path& video, const fs::path& folder, double rate, const QuantiserSettings& quantiser,
+                          bool reuse)
+{
+    ImportFigures f;
+    if (reuse && fs::exists(series_file(folder.string(), "clip", 0, ".bmp"))) {
+        while (fs::exists(series_file(folder.string(), "clip", f.pictures, ".bmp"))) ++f.pictures;
+        const SourceFrame first = read_bmp(series_file(folder.string(), "clip", 0, ".bmp"));
+        f.size = {first.width, first.height};
+    } else {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        SeriesSettings settings;
+        settings.rate = rate;
+        settings.quantiser = quantiser;
+        QuietProgress progress;
+        const auto start = std::chrono::steady_clock::now();
+        const SeriesResult series = import_picture_series(video.string(), folder.string(), "clip", settings, progress);
+        const double seconds = seconds_since(start);
+        if (!series.message.empty()) std::fprintf(stderr, "viewer_bench: %s\n", series.message.c_str());
+        f.pictures = series.pictures;
+        f.size = series.size;
+        f.ms_per_picture = f.pictures > 0 ? 1000.0 * seconds / f.pictures : 0.0;
+    }
+
+    DistanceAverage average;
+    ScreenPicture previous{};
+    double changed = 0.0;
+    const int columns = f.size.width / 8, rows = f.size.height / 8;
+    for (int n = 0; n < f.pictures; ++n) {
+        const ScreenPicture picture = read_s02(series_file(folder.string(), "clip", n, ".s02"));
+        average.add(shown_picture(picture, msx1_built_in_palette, f.size.width, f.size.height),
+                    read_bmp(series_file(folder.string(), "clip", n, ".bmp")));
+        if (n > 0)
+            for (int by = 0; by < rows; ++by)
+                for (int bx = 0; bx < columns; ++bx) {
+                    const auto at = static_cast<std::size_t>((by * 32 + bx) * 8);
+                    changed += std::equal(&picture.pattern[at], &picture.pattern[at + 8], &previous.pattern[at]) &&
+                                       std::equal(&picture.colour[at], &picture.colour[at + 8], &previous.colour[at])
+                                   ? 0.0
+                                   : 1.0;
+                }
+        previous = picture;
+    }
+    f.delta_e = average.mean();
+    f.changed_share = f.pictures > 1 ? changed / ((f.pictures - 1) * columns * rows) : 0.0;
+    return f;
+}
+
+struct EngineFigures {
+    std::string summary;
+    double delta_e = 0.0;
+    double changed_share = 0.0;   // blocks redrawn per frame record, of the picture's blocks
+    double frames_per_second = 0.0;
+};
+
+// The frame stream's records: blocks redrawn and ticks shown.
+void count_records(const std::vector<std::uint8_t>& rom, int blocks, EngineFigures& f)
+{
+    namespace header = cartridge_layout::header;
+    const int frames = rom[header::frame_count] | rom[header::frame_count + 1] << 8;
+    const int bitmap_bytes = rom[header::bitmap_bytes];
+    std::size_t at = static_cast<std::size_t>(cartridge_layout::data_start(RomType::k16));
+    double changed = 0.0, ticks = 0.0;
+    for (int r = 0; r < frames && at + static_cast<std::size_t>(bitmap_bytes) < rom.size(); ++r) {
+        int c = 0;
+        for (int k = 0; k < bitmap_bytes; ++k) c += std::popcount(rom[at + static_cast<std::size_t>(k)]);
+        at += static_cast<std::size_t>(bitmap_bytes + 16 * c);
+        ticks += rom[at++];
+        changed += c;
+    }
+    f.changed_share = frames > 0 ? changed / (frames * blocks) : 0.0;
+    f.frames_per_second = ticks > 0 ? frames * 60.0 / ticks : 0.0;
+}
+
+EngineFigures build_and_watch(const fs::path& video, const fs::path& folder, const ImportFigures& import, double rate,
+                              int mbit, BlockChoice choice)
+{
+    EngineFigures f;
+    const int ticks = static_cast<int>(import.pictures * 60.0 / rate);
+    // Silence: every sample plays volume triple 0, which is all zero.
+    write_bytes(folder / "sound.bin", std::vector<std::uint8_t>(static_cast<std::size_t>((ticks + 13) * 7120 / 60)));
+    write_bytes(folder / "psgtable.bin", std::vector<std::uint8_t>(768));
+
+    BuildFormValues form;
+    form.picture_path = "clip0000.s02";
+    form.last_number = std::to_string(import.pictures - 1);
+    form.picture_rate = std::to_string(rate);
+    form.mbit = mbit;
+    form.choice = choice;
+    const fs::path before = fs::current_path();
+    fs::current_path(folder);
+    KeptMessage message;
+    const bool built = run_build(form, message);
+    fs::current_path(before);
+    f.summary = message.text;
+    if (!built) return f;
+    const std::vector<std::uint8_t> rom = read_bytes(folder / "reelcart.rom");
+    count_records(rom, import.size.width / 8 * (import.size.height / 8), f);
+
+    std::string error;
+    std::unique_ptr<VideoSource> source = VideoSource::open(video.string(), error);
+    if (!source) {
+        f.summary = error;
+        return f;
+    }
+    source->set_output(import.size, Framing::fit);
+    DistanceAverage average(folder / (choice == BlockChoice::paced ? "ticks-paced.txt" : "ticks-exact.txt"));
+    SourceFrame due;
+    const std::string watched = watch_cartridge(
+        rom, RomType::k16, centred_area(import.size.width, import.size.height), ticks,
+        [&](int tick, const SourceFrame& shown) {
+            SourceFrame next;
+            if (source->frame_at(tick / 60.0, next, error) == VideoSource::Result::frame) due = std::move(next);
+            average.add(shown, due);
+        });
+    if (!watched.empty()) f.summary = watched;
+    f.delta_e = average.mean();
+    return f;
+}
+
+long peak_rss_kib()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+Options read_options(int argc, char** argv)
+{
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--rate" && i + 1 < argc) o.rate = std::stod(argv[++i]);
+        else if (arg == "--mbit" && i + 1 < argc) o.mbit = std::stoi(argv[++i]);
+        else if (arg == "--only" && i + 1 < argc) o.only = argv[++i];
+        else if (arg == "--reuse") o.reuse = true;
+        else if (arg == "--diffusion") o.dither = DitherMode::diffusion;
+        else if (arg == "--carry" && i + 1 < argc) o.carry = std::stof(argv[++i]);
+        else o.folder = arg;
+    }
+    return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const Options options = read_options(argc, argv);
+    fs::create_directories(options.folder);
+    std::vector<FootageClip> clips = benchmark_footage();
+    std::erase_if(clips, [&](const FootageClip& c) { return c.name.find(options.only) == std::string::npos; });
+    if (!make_footage(clips, options.folder)) return 1;
+
+    std::printf("pictures imported at %.0f a second with %s dither (error carried down: %.2f), 256 x 192 at most;\n"
+                "cartridges 16K, %d Mbit, silent\n",
+                options.rate, options.dither == DitherMode::diffusion ? "diffusion" : "ordered",
+                static_cast<double>(options.carry), options.mbit);
+    std::printf("%-13s %5s %7s | %9s %7s | %9s %7s %6s | %9s %7s %6s\n", "clip", "pics", "ms/pic", "importer",
+                "changed", "exact", "redrawn", "fps", "paced", "redrawn", "fps");
+    std::printf("%-13s %5s %7s | %9s %7s | %9s %7s %6s | %9s %7s %6s\n", "", "", "", "dE2000", "", "dE2000", "", "",
+                "dE2000", "", "");
+    QuantiserSettings quantiser;
+    quantiser.dither = options.dither;
+    quantiser.error_carry = options.carry;
+    std::vector<std::string> summaries;
+    for (const FootageClip& clip : clips) {
+        const fs::path video = options.folder / (slug(clip.name) + ".mp4");
+        const fs::path folder = options.folder / slug(clip.name);
+        const ImportFigures import = import_clip(video, folder, options.rate, quantiser, options.reuse);
+        const EngineFigures exact = build_and_watch(video, folder, import, options.rate, options.mbit, BlockChoice::exact);
+        const EngineFigures paced = build_and_watch(video, folder, import, options.rate, options.mbit, BlockChoice::paced);
+        std::printf("%-13s %5d %7.1f | %9.2f %6.1f%% | %9.2f %6.1f%% %6.2f | %9.2f %6.1f%% %6.2f\n", clip.name.c_str(),
+                    import.pictures, import.ms_per_picture, import.delta_e, 100.0 * import.changed_share,
+                    exact.delta_e, 100.0 * exact.changed_share, exact.frames_per_second, paced.delta_e,
+                    100.0 * paced.changed_share, paced.frames_per_second);
+        std::fflush(stdout);
+        summaries.push_back(clip.name + ": exact \"" + exact.summary + "\", paced \"" + paced.summary + "\"");
+    }
+    std::printf("\nbuild summaries:\n");
+    for (const std::string& s : summaries) std::printf("  %s\n", s.c_str());
+    std::printf("peak resident memory: %.1f MiB (footage made in a child process)\n", static_cast<double>(peak_rss_kib()) / 1024.0);
+    return 0;
+}

@@ -1,0 +1,120 @@
+// The paced block choice beside the exact one: asking for it changes nothing
+// of an exact build, and a paced build fits the whole clip where the exact
+// one runs out of room, then plays to its end on the test machine.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "builder_fixtures.h"
+#include "demo_scene.h"
+#include "engine_16k.h"
+#include "machine.h"
+#include "picture_pair_writer.h"
+#include "run_build.h"
+
+namespace {
+
+// 90 pictures of the demo scene, its colours turned over from picture 45 on
+// (a hard cut), and 30000 bytes of sound; at 10 pictures a second the clip
+// lasts 9 s, more than a 1 Mbit image holds with the exact choice.
+void write_cut_series()
+{
+    std::filesystem::create_directories("pictures");
+    RgbPicture picture(256, 192);
+    for (int k = 0; k < 90; ++k) {
+        render_demo_frame(k, picture);
+        if (k >= 45)
+            for (std::uint8_t& v : picture.rgb) v = static_cast<std::uint8_t>(255 - v);
+        ASSERT_TRUE(write_picture_pair(picture, series_base("pictures", "p", k)));
+    }
+    write_sound_files(30000);
+}
+
+BuildFormValues cut_series_form(BlockChoice choice)
+{
+    BuildFormValues form = series_form(0, 89);
+    form.picture_rate = "10";
+    form.mbit = 1;
+    form.choice = choice;
+    return form;
+}
+
+std::uint64_t fnv1a(const std::vector<std::uint8_t>& bytes)
+{
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (const std::uint8_t b : bytes) h = (h ^ b) * 0x100000001b3ull;
+    return h;
+}
+
+std::uint16_t ram_word(const Machine& machine, unsigned address)
+{
+    return static_cast<std::uint16_t>(machine.read_ram(static_cast<std::uint16_t>(address)) |
+                                      machine.read_ram(static_cast<std::uint16_t>(address + 1)) << 8);
+}
+
+}  // namespace
+
+TEST(PacedBuild, ExactChoiceKeepsTheBytesOfEveryEarlierBuild)
+{
+    WorkingFolder folder;
+    write_cut_series();
+    CapturedMessage message;
+    ASSERT_TRUE(run_build(cut_series_form(BlockChoice::exact), message)) << message.text;
+    EXPECT_EQ(message.text, "0.99 Mbit :  data over : 29 frames : 4 seconds");
+    // The image the builder made before the paced choice existed.
+    EXPECT_EQ(fnv1a(read_file("reelcart.rom")), 0x2a9dd4f83a1f0302ull);
+}
+
+TEST(PacedBuild, FitsTheWholeClipAndPlaysToItsEnd)
+{
+    WorkingFolder folder;
+    write_cut_series();
+    CapturedMessage message;
+    ASSERT_TRUE(run_build(cut_series_form(BlockChoice::paced), message)) << message.text;
+    EXPECT_EQ(message.text.find("data over"), std::string::npos) << message.text;
+    EXPECT_NE(message.text.find(": 9 seconds"), std::string::npos) << message.text;
+
+    const std::vector<std::uint8_t> rom = read_file("reelcart.rom");
+    ASSERT_EQ(rom.size(), 131072u);
+    const int frames = rom[7] | rom[8] << 8;
+    MachineConfig config;
+    config.cartridge = rom;
+    Machine machine(config);
+    ASSERT_TRUE(machine.boot());
+    ASSERT_TRUE(machine.run_until_pc(static_cast<std::uint16_t>(engine_16k::symbols::padded_frame_cycle),
+                                     2 * msx_clock_hz));
+    EXPECT_EQ(ram_word(machine, engine_16k::symbols::frames_left), frames);
+
+    // Every record is drawn within the clip's 540 ticks and the last one's
+    // own time, and the engine then stops on the last picture.
+    machine.run_for(540 * frame_tstates_60hz);
+    EXPECT_LE(ram_word(machine, engine_16k::symbols::frames_left), 1);
+    machine.run_for(20 * frame_tstates_60hz);
+    EXPECT_EQ(ram_word(machine, engine_16k::symbols::frames_left), 0);
+
+    // The screen then shows the clip's end: every block as the latest
+    // picture that has it, which is one of the last second's for most
+    // (a block whose redraw would hardly show, or that the room planned for
+    // the clip could not pay for yet, keeps an earlier one), and
+    // none from before the cut.
+    int recent = 0;
+    std::vector<std::vector<std::uint8_t>> pictures;
+    for (int k = 0; k < 90; ++k) pictures.push_back(read_file(series_base("pictures", "p", k) + ".s02"));
+    for (std::size_t b = 0; b < 768; ++b) {
+        int latest = -1;
+        for (int k = 89; k >= 0 && latest < 0; --k) {
+            bool equal = true;
+            for (std::size_t n = 0; n < 8; ++n) {
+                const std::size_t at = b * 8 + n;
+                equal = equal && machine.vdp().vram()[at] == pictures[static_cast<std::size_t>(k)][7 + at] &&
+                        machine.vdp().vram()[0x2000 + at] == pictures[static_cast<std::size_t>(k)][7 + 0x2000 + at];
+            }
+            if (equal) latest = k;
+        }
+        ASSERT_GE(latest, 45) << "block " << b;
+        recent += latest >= 80 ? 1 : 0;
+    }
+    EXPECT_GE(recent, 600);
+}
