@@ -1,11 +1,14 @@
 #include "make_steps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <optional>
-#include <cstring>
 #include <filesystem>
+#include <optional>
 
+#include "build_messages.h"
+#include "command_messages.h"
+#include "file_failure_recorder.h"
 #include "file_messages.h"
 #include "kept_message.h"
 #include "rom_type.h"
@@ -23,13 +26,6 @@ namespace {
 // reads ahead at the end.
 constexpr double stream_bytes_per_second = 7120.0;
 constexpr double read_ahead_seconds = 0.25;
-
-std::string lower_reason(std::error_code error)
-{
-    std::string text = error.message();
-    if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-    return text;
-}
 
 // The converter and the builder work in the current folder, as their dialogs
 // do; the chain runs them inside the work folder and comes back.
@@ -49,7 +45,7 @@ public:
     InsideFolder& operator=(const InsideFolder&) = delete;
 
     // Empty once inside; else why the folder could not be entered.
-    std::string problem() const { return error_ ? "cannot be entered: " + lower_reason(error_) : ""; }
+    std::string problem() const { return error_ ? "cannot be entered: " + system_reason(error_.value()) : ""; }
 
 private:
     fs::path home_;
@@ -69,7 +65,7 @@ bool make_work_folder(const std::string& folder, MakeResult& result)
     if (fs::exists(folder, error) && !fs::is_directory(folder, error))
         return fail(result, folder, "cannot be the work folder: a file of that name is in the way");
     fs::create_directories(folder, error);
-    if (error) return fail(result, folder, "cannot create the work folder: " + lower_reason(error));
+    if (error) return fail(result, folder, "cannot create the work folder: " + system_reason(error.value()));
     return true;
 }
 
@@ -125,7 +121,8 @@ bool convert_sound(const MakeSettings& settings, MakeResult& result, MakeReporte
         return false;
     }
     const std::string file = report.failed_output.empty() ? "sound.wav" : report.failed_output;
-    return fail(result, settings.work_folder + "/" + file, message.text());
+    const FileProblem problem = file_problem(std::nullopt, trivox_file_messages, message.text(), file);
+    return fail(result, settings.work_folder + "/" + problem.file, problem.what);
 }
 
 // Every size of the type, smallest first: the 8 KB mappers reach 16 Mbit,
@@ -151,8 +148,10 @@ std::optional<double> used_mbit(const std::string& summary)
 std::vector<int> sizes_after(const MakeSettings& settings, const std::vector<int>& tried, const std::string& summary,
                              bool data_over)
 {
-    if (settings.mbit_given) return tried.empty() ? std::vector<int>{settings.build.mbit} : std::vector<int>{};
     const std::vector<int> sizes = sizes_of(settings.build.type);
+    // The builder makes an 8 KB type 16 Mbit at most, whatever was asked.
+    if (settings.mbit_given)
+        return tried.empty() ? std::vector<int>{std::min(settings.build.mbit, sizes.back())} : std::vector<int>{};
     if (tried.empty()) return {sizes.back()};
     if (data_over || tried.size() > 1) return {};
     const std::optional<double> used = used_mbit(summary);
@@ -161,6 +160,15 @@ std::vector<int> sizes_after(const MakeSettings& settings, const std::vector<int
     for (const int size : sizes)
         if (size < tried.back() && *used + 0.01 <= size) return {size};
     return {};
+}
+
+// The build's closing message in English, naming its file inside the work folder.
+bool build_failed(const MakeSettings& settings, const BuildFormValues& form, const std::string& message,
+                  MakeResult& result)
+{
+    const FileProblem problem = build_failure(message, std::nullopt, form.picture_path);
+    const std::string file = problem.file.empty() ? settings.work_folder : settings.work_folder + "/" + problem.file;
+    return fail(result, file, problem.what);
 }
 
 bool build_cartridge(const MakeSettings& settings, MakeResult& result, MakeReporter& reporter)
@@ -186,7 +194,7 @@ bool build_cartridge(const MakeSettings& settings, MakeResult& result, MakeRepor
             KeptMessage message;
             if (!run_build(form, message)) {
                 progress.close_progress();
-                return fail(result, settings.work_folder, message.text());
+                return build_failed(settings, form, message.text(), result);
             }
             result.mbit = form.mbit;
             result.build_summary = message.text();
@@ -204,7 +212,7 @@ bool build_cartridge(const MakeSettings& settings, MakeResult& result, MakeRepor
             KeptMessage message;
             if (!run_build(form, message)) {
                 progress.close_progress();
-                return fail(result, settings.work_folder, message.text());
+                return build_failed(settings, form, message.text(), result);
             }
             result.build_summary = message.text();
             result.data_over = message.text().find(" data over ") != std::string::npos;
@@ -224,7 +232,7 @@ bool build_cartridge(const MakeSettings& settings, MakeResult& result, MakeRepor
     }
     if (error) {
         fs::remove(settings.output_path + ".partial", error);
-        return fail(result, settings.output_path, "cannot be written: " + lower_reason(error));
+        return fail(result, settings.output_path, "cannot be written: " + system_reason(error.value()));
     }
     return true;
 }
