@@ -55,7 +55,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "make_demo_clip: cannot write %s\n", (out / "clip.wav").c_str());
         return 1;
     }
-    VideoClipSpec video;
+    ClipFormat video;
     video.width = 640;
     video.height = 480;
     video.frame_count = 180;

@@ -75,16 +75,16 @@ std::string open_encoder(Output& out, const std::string& name, AVCodecContext*& 
     return {};
 }
 
-std::string add_video(Output& out, const VideoClipSpec& spec)
+std::string add_video(Output& out, const ClipFormat& clip)
 {
-    if (std::string error = open_encoder(out, spec.video_codec, out.video, out.video_stream); !error.empty())
+    if (std::string error = open_encoder(out, clip.video_codec, out.video, out.video_stream); !error.empty())
         return error;
     AVCodecContext* c = out.video;
-    c->width = spec.width;
-    c->height = spec.height;
-    c->time_base = AVRational{1, spec.frames_per_second};
-    c->framerate = AVRational{spec.frames_per_second, 1};
-    c->sample_aspect_ratio = AVRational{spec.sample_aspect_num, spec.sample_aspect_den};
+    c->width = clip.width;
+    c->height = clip.height;
+    c->time_base = AVRational{1, clip.frames_per_second};
+    c->framerate = AVRational{clip.frames_per_second, 1};
+    c->sample_aspect_ratio = AVRational{clip.sample_aspect_num, clip.sample_aspect_den};
     c->gop_size = 12;
     c->bit_rate = 4000000;
     c->pix_fmt = AV_PIX_FMT_YUV420P;
@@ -100,11 +100,11 @@ std::string add_video(Output& out, const VideoClipSpec& spec)
     avcodec_parameters_from_context(out.video_stream->codecpar, c);
     out.video_stream->time_base = c->time_base;
     out.video_stream->sample_aspect_ratio = c->sample_aspect_ratio;
-    if (spec.rotation != 0) {
+    if (clip.rotation != 0) {
         auto* matrix = reinterpret_cast<std::int32_t*>(
             av_stream_new_side_data(out.video_stream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(std::int32_t)));
         if (matrix == nullptr) return "out of memory";
-        av_display_rotation_set(matrix, static_cast<double>(spec.rotation));
+        av_display_rotation_set(matrix, static_cast<double>(clip.rotation));
     }
     out.frame = av_frame_alloc();
     out.frame->format = c->pix_fmt;
@@ -112,21 +112,21 @@ std::string add_video(Output& out, const VideoClipSpec& spec)
     out.frame->height = c->height;
     code = av_frame_get_buffer(out.frame, 0);
     if (code < 0) return "out of memory";
-    out.scaler = sws_getContext(spec.width, spec.height, AV_PIX_FMT_RGB24, spec.width, spec.height, c->pix_fmt,
+    out.scaler = sws_getContext(clip.width, clip.height, AV_PIX_FMT_RGB24, clip.width, clip.height, c->pix_fmt,
                                 SWS_BICUBIC, nullptr, nullptr, nullptr);
     return out.scaler == nullptr ? "cannot convert pictures for the encoder" : "";
 }
 
-std::string add_audio(Output& out, const VideoClipSpec& spec)
+std::string add_audio(Output& out, const ClipFormat& clip)
 {
-    if (std::string error = open_encoder(out, spec.audio_codec, out.audio, out.audio_stream); !error.empty())
+    if (std::string error = open_encoder(out, clip.audio_codec, out.audio, out.audio_stream); !error.empty())
         return error;
     AVCodecContext* c = out.audio;
-    c->sample_rate = spec.sample_rate;
-    av_channel_layout_default(&c->ch_layout, spec.channels);
+    c->sample_rate = clip.sample_rate;
+    av_channel_layout_default(&c->ch_layout, clip.channels);
     c->sample_fmt = c->codec->sample_fmts != nullptr ? c->codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
     c->bit_rate = 128000;
-    c->time_base = AVRational{1, spec.sample_rate};
+    c->time_base = AVRational{1, clip.sample_rate};
     if ((out.format->oformat->flags & AVFMT_GLOBALHEADER) != 0) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     const int code = avcodec_open2(c, c->codec, nullptr);
     if (code < 0) return "cannot open the sound encoder: " + error_text(code);
@@ -169,17 +169,17 @@ std::string write_sound_block(Output& out, const SoundMaker& sound, long long fi
 
 }  // namespace
 
-std::string write_video_clip(const std::string& path, const VideoClipSpec& spec, const PictureMaker& pictures,
+std::string write_video_clip(const std::string& path, const ClipFormat& clip, const PictureMaker& pictures,
                              const SoundMaker& sound)
 {
     av_log_set_level(AV_LOG_ERROR);
     Output out;
     int code = avformat_alloc_output_context2(&out.format, nullptr, nullptr, path.c_str());
     if (code < 0 || out.format == nullptr) return "no container for " + path;
-    if (std::string error = add_video(out, spec); !error.empty()) return error;
-    const bool with_sound = !spec.audio_codec.empty();
+    if (std::string error = add_video(out, clip); !error.empty()) return error;
+    const bool with_sound = !clip.audio_codec.empty();
     if (with_sound)
-        if (std::string error = add_audio(out, spec); !error.empty()) return error;
+        if (std::string error = add_audio(out, clip); !error.empty()) return error;
     if ((out.format->oformat->flags & AVFMT_NOFILE) == 0) {
         code = avio_open(&out.format->pb, path.c_str(), AVIO_FLAG_WRITE);
         if (code < 0) return "cannot create " + path + ": " + error_text(code);
@@ -187,19 +187,19 @@ std::string write_video_clip(const std::string& path, const VideoClipSpec& spec,
     code = avformat_write_header(out.format, nullptr);
     if (code < 0) return "cannot write the header of " + path + ": " + error_text(code);
 
-    RgbPicture picture(spec.width, spec.height);
+    RgbPicture picture(clip.width, clip.height);
     const int block = with_sound && out.audio->frame_size > 0 ? out.audio->frame_size : 1024;
     long long sound_written = 0;
-    for (int index = 0; index < spec.frame_count; ++index) {
+    for (int index = 0; index < clip.frame_count; ++index) {
         pictures(index, picture);
         if (av_frame_make_writable(out.frame) < 0) return "out of memory";
         const std::uint8_t* source[1] = {picture.rgb.data()};
-        const int stride[1] = {spec.width * 3};
-        sws_scale(out.scaler, source, stride, 0, spec.height, out.frame->data, out.frame->linesize);
+        const int stride[1] = {clip.width * 3};
+        sws_scale(out.scaler, source, stride, 0, clip.height, out.frame->data, out.frame->linesize);
         out.frame->pts = index;
         if (std::string error = encode(out, out.video, out.video_stream, out.frame); !error.empty()) return error;
         // The sound keeps pace with the pictures, so the file interleaves.
-        const long long sound_due = static_cast<long long>(index + 1) * spec.sample_rate / spec.frames_per_second;
+        const long long sound_due = static_cast<long long>(index + 1) * clip.sample_rate / clip.frames_per_second;
         while (with_sound && sound_written + block <= sound_due) {
             if (std::string error = write_sound_block(out, sound, sound_written, block); !error.empty()) return error;
             sound_written += block;
@@ -207,7 +207,7 @@ std::string write_video_clip(const std::string& path, const VideoClipSpec& spec,
     }
     if (std::string error = encode(out, out.video, out.video_stream, nullptr); !error.empty()) return error;
     if (with_sound) {
-        const long long total = static_cast<long long>(spec.frame_count) * spec.sample_rate / spec.frames_per_second;
+        const long long total = static_cast<long long>(clip.frame_count) * clip.sample_rate / clip.frames_per_second;
         // The last block is padded out to the encoder's size where it needs one.
         const bool fixed_size = (out.audio->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) == 0 &&
                                 out.audio->frame_size > 0;

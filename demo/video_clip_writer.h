@@ -7,7 +7,7 @@
 
 #include "rgb_picture.h"
 
-struct VideoClipSpec {
+struct ClipFormat {
     int width = 256;
     int height = 192;
     int frames_per_second = 30;
@@ -22,12 +22,12 @@ struct VideoClipSpec {
     int channels = 2;
 };
 
-// Draws picture number index into picture (of the spec's size).
+// Draws picture number index into picture (of the clip's size).
 using PictureMaker = std::function<void(int index, RgbPicture& picture)>;
 // The sound at sample number n of channel c, in -1..1.
 using SoundMaker = std::function<double(int channel, long long n)>;
 
 // The container is chosen from the file name's extension. Returns "" or
 // what went wrong.
-std::string write_video_clip(const std::string& path, const VideoClipSpec& spec, const PictureMaker& pictures,
+std::string write_video_clip(const std::string& path, const ClipFormat& clip, const PictureMaker& pictures,
                              const SoundMaker& sound);

@@ -63,17 +63,17 @@ int main(int argc, char** argv)
     fs::remove_all(folder);
     fs::create_directories(folder);
 
-    VideoClipSpec spec;
-    spec.width = 1280;
-    spec.height = 720;
-    spec.frame_count = seconds * spec.frames_per_second;
-    spec.video_codec = "libx264";
-    spec.audio_codec = "aac";
-    std::printf("clip: %d s of H.264 %dx%d at %d frames a second with AAC sound\n", seconds, spec.width,
-                spec.height, spec.frames_per_second);
+    ClipFormat clip;
+    clip.width = 1280;
+    clip.height = 720;
+    clip.frame_count = seconds * clip.frames_per_second;
+    clip.video_codec = "libx264";
+    clip.audio_codec = "aac";
+    std::printf("clip: %d s of H.264 %dx%d at %d frames a second with AAC sound\n", seconds, clip.width,
+                clip.height, clip.frames_per_second);
     const std::string error = write_video_clip(
-        (folder / "clip.mp4").string(), spec, [](int index, RgbPicture& frame) { render_demo_frame(index, frame); },
-        [&](int, long long n) { return tune_value(static_cast<double>(n) / spec.sample_rate); });
+        (folder / "clip.mp4").string(), clip, [](int index, RgbPicture& frame) { render_demo_frame(index, frame); },
+        [&](int, long long n) { return tune_value(static_cast<double>(n) / clip.sample_rate); });
     if (!error.empty()) {
         std::fprintf(stderr, "make_bench: %s\n", error.c_str());
         return 1;

@@ -145,19 +145,19 @@ std::vector<FootageClip> benchmark_footage()
 
 std::string write_footage(const FootageClip& clip, const std::string& path)
 {
-    VideoClipSpec spec;
-    spec.width = clip.width;
-    spec.height = clip.height;
-    spec.frames_per_second = clip.frames_per_second;
-    spec.frame_count = static_cast<int>(std::lround(clip.seconds() * clip.frames_per_second));
-    spec.video_codec = "libx264";
-    spec.audio_codec.clear();
+    ClipFormat format;
+    format.width = clip.width;
+    format.height = clip.height;
+    format.frames_per_second = clip.frames_per_second;
+    format.frame_count = static_cast<int>(std::lround(clip.seconds() * clip.frames_per_second));
+    format.video_codec = "libx264";
+    format.audio_codec.clear();
     Camera camera(clip);
     const PictureMaker film = [&camera](int index, RgbPicture& picture) { camera.film(index, picture); };
-    std::string error = write_video_clip(path, spec, film, {});
+    std::string error = write_video_clip(path, format, film, {});
     if (!error.empty()) {
-        spec.video_codec = "mpeg4";
-        error = write_video_clip(path, spec, film, {});
+        format.video_codec = "mpeg4";
+        error = write_video_clip(path, format, film, {});
     }
     return error;
 }

@@ -74,14 +74,14 @@ double played_pitch(const std::vector<Sample>& samples)
 TEST(MakeCommand, VideoBecomesACartridgeThatShowsAndPlaysIt)
 {
     TemporaryFolder folder;
-    VideoClipSpec spec;
-    spec.width = 320;
-    spec.height = 180;  // 16:9: a 256 × 144 picture, centred
-    spec.frames_per_second = 25;
-    spec.frame_count = 50;
-    spec.audio_codec = "pcm_s16le";
-    spec.sample_rate = 44100;
-    ASSERT_EQ(write_video_clip(folder.file("gradient tone.mkv"), spec, moving_gradient, sine_sound(440.0, 44100)), "");
+    ClipFormat clip;
+    clip.width = 320;
+    clip.height = 180;  // 16:9: a 256 × 144 picture, centred
+    clip.frames_per_second = 25;
+    clip.frame_count = 50;
+    clip.audio_codec = "pcm_s16le";
+    clip.sample_rate = 44100;
+    ASSERT_EQ(write_video_clip(folder.file("gradient tone.mkv"), clip, moving_gradient, sine_sound(440.0, 44100)), "");
 
     const CommandResult made = reelcart(folder.path(), "make 'gradient tone.mkv' --no-preview --repeat 0");
     ASSERT_EQ(made.status, 0) << made.err;
@@ -130,11 +130,11 @@ TEST(MakeCommand, BadInputIsRefusedAndLeavesWhatWasThere)
     std::ofstream(folder.file("notes.mp4")) << "not a video";
     std::ofstream{folder.file("empty.mkv")};
     fs::create_directories(folder.path() / "folder.mp4");
-    VideoClipSpec spec;
-    spec.frame_count = 15;
-    spec.audio_codec = "";
-    ASSERT_EQ(write_video_clip(folder.file("short.mkv"), spec, moving_gradient, {}), "");
-    ASSERT_EQ(write_video_clip(folder.file("blocked.mkv"), spec, moving_gradient, {}), "");
+    ClipFormat clip;
+    clip.frame_count = 15;
+    clip.audio_codec = "";
+    ASSERT_EQ(write_video_clip(folder.file("short.mkv"), clip, moving_gradient, {}), "");
+    ASSERT_EQ(write_video_clip(folder.file("blocked.mkv"), clip, moving_gradient, {}), "");
     std::ofstream(folder.file("blocked.reelcart")) << "a file where the work folder would go";
     std::ofstream(folder.file("notes.rom")) << "an earlier cartridge";
 

@@ -27,16 +27,16 @@ TEST_P(EveryContainer, GivesThePictureShownAtEachTime)
 {
     const ContainerCase& c = GetParam();
     TemporaryFolder folder;
-    VideoClipSpec spec;
-    spec.width = 320;
-    spec.height = 240;
-    spec.frames_per_second = 25;
-    spec.frame_count = 40;
-    spec.sample_rate = 48000;
-    spec.video_codec = c.video_codec;
-    spec.audio_codec = c.audio_codec;
+    ClipFormat clip;
+    clip.width = 320;
+    clip.height = 240;
+    clip.frames_per_second = 25;
+    clip.frame_count = 40;
+    clip.sample_rate = 48000;
+    clip.video_codec = c.video_codec;
+    clip.audio_codec = c.audio_codec;
     const std::string path = folder.file(c.file);
-    ASSERT_EQ(write_video_clip(path, spec, draw_numbered_picture, sine_sound(440.0, spec.sample_rate)), "");
+    ASSERT_EQ(write_video_clip(path, clip, draw_numbered_picture, sine_sound(440.0, clip.sample_rate)), "");
 
     std::string error;
     auto video = VideoSource::open(path, error);
@@ -85,16 +85,16 @@ TEST(VideoShape, SampleAspectAndRotationAreHonoured)
     };
     for (const Case& c : cases) {
         TemporaryFolder folder;
-        VideoClipSpec spec;
-        spec.width = 320;
-        spec.height = 240;
-        spec.frame_count = 3;
-        spec.sample_aspect_num = c.sar_num;
-        spec.sample_aspect_den = c.sar_den;
-        spec.rotation = c.rotation;
-        spec.audio_codec = "";
+        ClipFormat clip;
+        clip.width = 320;
+        clip.height = 240;
+        clip.frame_count = 3;
+        clip.sample_aspect_num = c.sar_num;
+        clip.sample_aspect_den = c.sar_den;
+        clip.rotation = c.rotation;
+        clip.audio_codec = "";
         const std::string path = folder.file("turned.mp4");
-        ASSERT_EQ(write_video_clip(path, spec, draw_numbered_picture, {}), "");
+        ASSERT_EQ(write_video_clip(path, clip, draw_numbered_picture, {}), "");
         std::string error;
         auto video = VideoSource::open(path, error);
         ASSERT_TRUE(video) << error;
@@ -119,12 +119,12 @@ TEST(VideoShape, SampleAspectAndRotationAreHonoured)
 TEST(SoundTrack, ToneKeepsItsPitchAtTheEngineRate)
 {
     TemporaryFolder folder;
-    VideoClipSpec spec;
-    spec.frame_count = 60;
-    spec.audio_codec = "aac";
-    spec.sample_rate = 48000;
+    ClipFormat clip;
+    clip.frame_count = 60;
+    clip.audio_codec = "aac";
+    clip.sample_rate = 48000;
     const std::string path = folder.file("tone.mp4");
-    ASSERT_EQ(write_video_clip(path, spec, draw_numbered_picture, sine_sound(523.25, spec.sample_rate)), "");
+    ASSERT_EQ(write_video_clip(path, clip, draw_numbered_picture, sine_sound(523.25, clip.sample_rate)), "");
     SoundTrack track;
     ASSERT_EQ(read_sound_track(path, 0.5, 1.0, engine_sample_rate, track), "");
     ASSERT_TRUE(track.present);
@@ -141,10 +141,10 @@ TEST(SoundTrack, ToneKeepsItsPitchAtTheEngineRate)
 TEST(SoundTrack, VideoWithoutSoundHasNone)
 {
     TemporaryFolder folder;
-    VideoClipSpec spec;
-    spec.audio_codec = "";
+    ClipFormat clip;
+    clip.audio_codec = "";
     const std::string path = folder.file("silent.mkv");
-    ASSERT_EQ(write_video_clip(path, spec, draw_numbered_picture, {}), "");
+    ASSERT_EQ(write_video_clip(path, clip, draw_numbered_picture, {}), "");
     SoundTrack track;
     EXPECT_EQ(read_sound_track(path, 0.0, -1.0, engine_sample_rate, track), "");
     EXPECT_FALSE(track.present);
@@ -185,11 +185,11 @@ TEST(BadVideo, IsRefusedWithItsReason)
 TEST(BadVideo, TruncatedFilePlaysWhatItHolds)
 {
     TemporaryFolder folder;
-    VideoClipSpec spec;
-    spec.frame_count = 60;
-    spec.audio_codec = "";
+    ClipFormat clip;
+    clip.frame_count = 60;
+    clip.audio_codec = "";
     const std::string path = folder.file("cut.avi");
-    ASSERT_EQ(write_video_clip(path, spec, draw_numbered_picture, {}), "");
+    ASSERT_EQ(write_video_clip(path, clip, draw_numbered_picture, {}), "");
     std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
     std::string error;
     auto video = VideoSource::open(path, error);
@@ -212,11 +212,11 @@ TEST(BadVideo, TruncatedFilePlaysWhatItHolds)
 TEST(BadVideo, DamagedMiddleIsSkippedAndCounted)
 {
     TemporaryFolder folder;
-    VideoClipSpec spec;
-    spec.frame_count = 90;
-    spec.audio_codec = "";
+    ClipFormat clip;
+    clip.frame_count = 90;
+    clip.audio_codec = "";
     const std::string path = folder.file("damaged.mkv");
-    ASSERT_EQ(write_video_clip(path, spec, draw_numbered_picture, {}), "");
+    ASSERT_EQ(write_video_clip(path, clip, draw_numbered_picture, {}), "");
     {
         std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
         const auto size = static_cast<std::streamoff>(std::filesystem::file_size(path));
