@@ -12,9 +12,10 @@ void add_build_choices(CLI::App& command, BuildChoices& choices, const std::stri
                             "ticks to wait before playing again, 0: play once");
     add_choice_option(command, "--type", choices.type, {"16k", "8k", "8kkon"},
                       "mapper: ASCII16, ASCII8, Konami with SCC");
+    // Without a size of its own the choice says what happens instead.
+    const std::string unless_given = choices.mbit.empty() ? " (default: " + mbit_help + ")" : "";
     add_choice_option(command, "--mbit", choices.mbit, {"1", "2", "4", "8", "16", "32"},
-                      "ROM size in Mbit; 16 at most for the 8K types")
-        ->default_str(mbit_help);
+                      "ROM size in Mbit; 16 at most for the 8K types" + unless_given);
     add_choice_option(command, "--psg-buffer", choices.psg_buffer, {"1.0", "1.2", "1.5"}, "sound buffer factor");
     add_choice_option(command, "--draw-time", choices.draw_time, {"1.0", "1.03", "1.1"}, "drawing time correction");
     add_choice_option(command, "--blocks", choices.blocks, {"exact", "paced"},

@@ -18,8 +18,8 @@ struct BuildChoices {
     std::string blocks = "exact";
 };
 
-// mbit_help says what happens without --mbit.
-void add_build_choices(CLI::App& command, BuildChoices& choices, const std::string& mbit_help = "8");
+// mbit_help says what happens without --mbit when choices.mbit is empty.
+void add_build_choices(CLI::App& command, BuildChoices& choices, const std::string& mbit_help = "");
 
 // Puts the chosen type, size, factors and block choice into the form (the
 // size only when one was chosen).
