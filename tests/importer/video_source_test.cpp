@@ -181,6 +181,33 @@ TEST(BadVideo, IsRefusedWithItsReason)
     }
 }
 
+// What a reader gave of a video played at 30 pictures a second to its end.
+struct PlayedToEnd {
+    int shown = 0;
+    int last_number = -1;  // of the last picture shown
+    int skipped = 0;
+};
+
+PlayedToEnd play_to_end(const std::string& path)
+{
+    PlayedToEnd played;
+    std::string error;
+    auto video = VideoSource::open(path, error);
+    EXPECT_TRUE(video) << error;
+    if (!video) return played;
+    video->set_output({256, 192}, Framing::fit);
+    SourceFrame frame;
+    for (int k = 0; k < 1000; ++k) {
+        const VideoSource::Result result = video->frame_at(k / 30.0, frame, error);
+        EXPECT_NE(result, VideoSource::Result::error) << error;
+        if (result != VideoSource::Result::frame) break;
+        ++played.shown;
+        played.last_number = read_picture_number(frame.rgb.data(), frame.width, frame.height);
+    }
+    played.skipped = video->skipped_frames();
+    return played;
+}
+
 // A file cut short plays what it holds and then ends.
 TEST(BadVideo, TruncatedFilePlaysWhatItHolds)
 {
@@ -191,20 +218,9 @@ TEST(BadVideo, TruncatedFilePlaysWhatItHolds)
     const std::string path = folder.file("cut.avi");
     ASSERT_EQ(write_video_clip(path, clip, draw_numbered_picture, {}), "");
     std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
-    std::string error;
-    auto video = VideoSource::open(path, error);
-    ASSERT_TRUE(video) << error;
-    video->set_output({256, 192}, Framing::fit);
-    SourceFrame frame;
-    int shown = 0;
-    for (int k = 0; k < 60; ++k) {
-        const VideoSource::Result result = video->frame_at(k / 30.0, frame, error);
-        ASSERT_NE(result, VideoSource::Result::error) << error;
-        if (result == VideoSource::Result::end) break;
-        ++shown;
-    }
-    EXPECT_GT(shown, 10);
-    EXPECT_LT(shown, 60);
+    const PlayedToEnd played = play_to_end(path);
+    EXPECT_GT(played.shown, 10);
+    EXPECT_LT(played.shown, 60);
 }
 
 // Garbage over part of the file's middle: the frames it hit are skipped
@@ -223,23 +239,10 @@ TEST(BadVideo, DamagedMiddleIsSkippedAndCounted)
         file.seekp(size / 2);
         for (int k = 0; k < 4000; ++k) file.put(static_cast<char>((k * 37) & 0xFF));
     }
-    std::string error;
-    auto video = VideoSource::open(path, error);
-    ASSERT_TRUE(video) << error;
-    video->set_output({256, 192}, Framing::fit);
-    SourceFrame frame;
-    int shown = 0;
-    int last_number = -1;
-    for (int k = 0; k < 120; ++k) {
-        const VideoSource::Result result = video->frame_at(k / 30.0, frame, error);
-        ASSERT_NE(result, VideoSource::Result::error) << error;
-        if (result == VideoSource::Result::end) break;
-        ++shown;
-        last_number = read_picture_number(frame.rgb.data(), frame.width, frame.height);
-    }
-    EXPECT_GE(shown, 80);
-    EXPECT_GE(last_number, 85);
-    EXPECT_GT(video->skipped_frames(), 0);
+    const PlayedToEnd played = play_to_end(path);
+    EXPECT_GE(played.shown, 80);
+    EXPECT_GE(played.last_number, 85);
+    EXPECT_GT(played.skipped, 0);
 }
 
 }  // namespace
