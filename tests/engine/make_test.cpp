@@ -1,11 +1,18 @@
 // reelcart make from video files the test encodes itself, onto the test
 // machine: the pictures appear in the picture area, the tone plays at its
 // pitch, and the clip ends. Bad input and wrong command lines are refused
-// with a reason and leave what was on disk.
+// with a reason and leave what was on disk; Ctrl-C leaves no half-written
+// file.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -165,6 +172,61 @@ TEST(MakeCommand, BadInputIsRefusedAndLeavesWhatWasThere)
     }
     EXPECT_EQ(read_file(folder.path() / "notes.rom").size(), std::string("an earlier cartridge").size());
     EXPECT_TRUE(fs::is_regular_file(folder.path() / "blocked.reelcart"));
+}
+
+// True once the process has a handler for SIGINT (its SigCgt mask in /proc).
+bool catches_sigint(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGINT - 1)) & 1;
+    return false;
+}
+
+// Ctrl-C while the pictures are imported: reelcart dies of SIGINT (so a
+// calling shell loop stops too), writes no cartridge, and every picture it
+// wrote is whole.
+TEST(MakeCommand, CtrlCLeavesNoHalfWrittenFile)
+{
+    TemporaryFolder folder;
+    ClipFormat clip;
+    clip.width = 320;
+    clip.height = 240;
+    clip.frame_count = 600;  // 20 s: the import runs long enough to be stopped
+    clip.audio_codec = "";
+    ASSERT_EQ(write_video_clip(folder.file("long.mkv"), clip, moving_gradient, {}), "");
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::chdir(folder.path().c_str()) != 0) ::_exit(127);
+        std::freopen("/dev/null", "w", stdout);
+        std::freopen("/dev/null", "w", stderr);
+        ::execl(REELCART, REELCART, "make", "long.mkv", "--no-preview", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    bool ended = false;
+    while (!catches_sigint(child) && !(ended = ::waitpid(child, &status, WNOHANG) == child))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(ended) << "reelcart ended before it could be interrupted";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::kill(child, SIGINT);
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "status " << status;
+
+    EXPECT_FALSE(fs::exists(folder.path() / "long.rom"));
+    int pictures = 0;
+    for (const auto& entry : fs::directory_iterator(folder.path() / "long.reelcart")) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(name.find(".partial"), std::string::npos) << name;
+        EXPECT_EQ(name.find(".new"), std::string::npos) << name;
+        if (entry.path().extension() == ".s02") {
+            EXPECT_EQ(fs::file_size(entry.path()), 14343u) << name;
+            ++pictures;
+        }
+    }
+    EXPECT_LT(pictures, 200);
 }
 
 }  // namespace
