@@ -7,21 +7,9 @@
 
 #include "colour_level.h"
 #include "colour_model.h"
+#include "picture_files.h"
 
 namespace {
-
-constexpr std::size_t vram_length = 0x3800;
-
-void store_u16(std::uint8_t* at, unsigned value)
-{
-    at[0] = static_cast<std::uint8_t>(value & 0xFF);
-    at[1] = static_cast<std::uint8_t>(value >> 8 & 0xFF);
-}
-
-void store_u32(std::uint8_t* at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i) & 0xFF);
-}
 
 // The MSX1 colours on the 0-255 scale.
 std::array<std::array<int, 3>, 16> msx1_colours()
@@ -94,48 +82,19 @@ void match_row(const RgbPicture& picture, int x0, int y, std::uint8_t& pattern, 
 
 std::vector<std::uint8_t> screen2_image(const RgbPicture& picture)
 {
-    std::vector<std::uint8_t> image(7 + vram_length, 0);
-    image[0] = 0xFE;                           // BSAVE mark
-    store_u16(&image[1], 0x0000);              // start address
-    store_u16(&image[3], vram_length - 1);     // end address
-    store_u16(&image[5], 0x0000);              // run address
-    std::uint8_t* vram = &image[7];
-    for (int i = 0; i < 768; ++i) vram[0x1800 + i] = static_cast<std::uint8_t>(i & 0xFF);  // name table
-    vram[0x1B00] = 0xD0;  // no sprites
+    ScreenPicture screen{};
     for (int by = 0; by < picture.height / 8; ++by)
         for (int bx = 0; bx < picture.width / 8; ++bx)
             for (int n = 0; n < 8; ++n) {
                 const auto at = static_cast<std::size_t>((by * 32 + bx) * 8 + n);
-                match_row(picture, bx * 8, by * 8 + n, vram[at], vram[0x2000 + at]);
+                match_row(picture, bx * 8, by * 8 + n, screen.pattern[at], screen.colour[at]);
             }
-    return image;
+    return screen2_file_image(screen);
 }
 
 std::vector<std::uint8_t> bitmap_image(const RgbPicture& picture)
 {
-    const int stride = (picture.width * 3 + 3) / 4 * 4;
-    const auto pixel_bytes = static_cast<std::uint32_t>(stride * picture.height);
-    std::vector<std::uint8_t> image(54 + pixel_bytes, 0);
-    image[0] = 'B';
-    image[1] = 'M';
-    store_u32(&image[2], 54 + pixel_bytes);
-    store_u32(&image[10], 54);
-    store_u32(&image[14], 40);
-    store_u32(&image[18], static_cast<std::uint32_t>(picture.width));
-    store_u32(&image[22], static_cast<std::uint32_t>(picture.height));
-    store_u16(&image[26], 1);   // planes
-    store_u16(&image[28], 24);  // bits per pixel
-    store_u32(&image[34], pixel_bytes);
-    for (int y = 0; y < picture.height; ++y) {
-        std::uint8_t* row = &image[54 + static_cast<std::size_t>((picture.height - 1 - y) * stride)];
-        for (int x = 0; x < picture.width; ++x) {
-            const std::uint8_t* p = picture.pixel(x, y);
-            row[x * 3] = p[2];
-            row[x * 3 + 1] = p[1];
-            row[x * 3 + 2] = p[0];
-        }
-    }
-    return image;
+    return bitmap_file_image(SourceFrame{picture.width, picture.height, picture.rgb});
 }
 
 bool write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
