@@ -4,15 +4,9 @@
 #include <cmath>
 
 #include "colour_level.h"
+#include "picture_distance.h"
 
 namespace {
-
-// Pairs farther apart than this (OKLab × 100) mix only in the fine-grained
-// 2 × 2 patterns that blur into an even colour; the sparse dots of the other
-// levels would show as noise.
-constexpr float fine_mix_distance = 30.0f;
-// How much a mix costs for its visible pattern, per unit of t(1 − t)|a − b|².
-constexpr float pattern_weight = 0.02f;
 
 float dot(const Lab& x, const Lab& y) { return x.l * y.l + x.a * y.a + x.b * y.b; }
 Lab difference(const Lab& x, const Lab& y) { return {x.l - y.l, x.a - y.a, x.b - y.b}; }
@@ -23,6 +17,32 @@ float distance_from_segment(const Lab& p, const Lab& origin, const Lab& directio
     const float along = std::clamp(dot(q, direction) / length2, 0.0f, 1.0f);
     const Lab off{q.l - along * direction.l, q.a - along * direction.a, q.b - along * direction.b};
     return std::sqrt(dot(off, off));
+}
+
+// Where the ordered pattern of level k shows the second colour, blurred as
+// the eye blurs it, at each of the tile's 16 places: 0 where only the first
+// colour is seen, 1 where only the second.
+std::array<float, 16> blurred_pattern(int k)
+{
+    const auto weights = eye_blur_weights();
+    std::array<float, 16> seen{};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            float sum = 0.0f;
+            for (int j = -eye_blur_radius; j <= eye_blur_radius; ++j)
+                for (int i = -eye_blur_radius; i <= eye_blur_radius; ++i)
+                    if (ordered_threshold[(y + j) & 3][(x + i) & 3] < k)
+                        sum += weights[static_cast<std::size_t>(j + eye_blur_radius)] *
+                               weights[static_cast<std::size_t>(i + eye_blur_radius)];
+            seen[static_cast<std::size_t>(y * 4 + x)] = sum;
+        }
+    return seen;
+}
+
+LinearRgb between(const LinearRgb& a, const LinearRgb& b, float t)
+{
+    const float u = 1.0f - t;
+    return {u * a.r + t * b.r, u * a.g + t * b.g, u * a.b + t * b.b};
 }
 
 PairMix make_mix(const PairMixTable& table, int first, int second, MixRule rule)
@@ -42,7 +62,7 @@ PairMix make_mix(const PairMixTable& table, int first, int second, MixRule rule)
     const Lab end = table.colour[static_cast<std::size_t>(second)];
     mix.direction = difference(end, mix.origin);
     mix.direction_length2 = dot(mix.direction, mix.direction);
-    const int step = rule == MixRule::plain ? 16 : std::sqrt(mix.direction_length2) > fine_mix_distance ? 4 : 1;
+    const int step = rule == MixRule::plain ? 16 : 1;
     const LinearRgb& a = table.linear[static_cast<std::size_t>(first)];
     const LinearRgb& b = table.linear[static_cast<std::size_t>(second)];
     int count = 0;
@@ -51,12 +71,19 @@ PairMix make_mix(const PairMixTable& table, int first, int second, MixRule rule)
         const auto at = static_cast<std::size_t>(count++);
         mix.level[at] = static_cast<std::uint8_t>(k);
         // (1 − t)a + tb gives the pair's own colours exactly at both ends.
-        const float u = 1.0f - t;
-        const Lab seen = linear_to_oklab({u * a.r + t * b.r, u * a.g + t * b.g, u * a.b + t * b.b});
+        const Lab seen = linear_to_oklab(between(a, b, t));
         mix.seen_l[at] = seen.l;
         mix.seen_a[at] = seen.a;
         mix.seen_b[at] = seen.b;
-        mix.penalty[at] = pattern_weight * t * u * mix.direction_length2;
+        // The mean squared distance from the even colour to what the eye sees
+        // across the tile: next to nothing for the 2 × 2 patterns, a visible
+        // dot pattern for the sparse levels of distant colours, which then
+        // win only where no closer colours come near.
+        // Both ends show one colour everywhere and cost exactly nothing.
+        float pattern = 0.0f;
+        if (k > 0 && k < 16)
+            for (float v : blurred_pattern(k)) pattern += squared_distance(linear_to_oklab(between(a, b, v)), seen);
+        mix.penalty[at] = pattern / 16.0f;
         mix.bend = std::max(mix.bend, distance_from_segment(seen, mix.origin, mix.direction, mix.direction_length2));
     }
     mix.level_count = count;

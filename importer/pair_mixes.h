@@ -10,15 +10,16 @@
 #include "perceptual_colour.h"
 
 // Mix level k of a pair shows the second colour on k of every 16 pixels of
-// the 4 × 4 ordered-dither tile.
+// the 4 × 4 ordered-dither tile: where the tile's threshold is below k.
 constexpr int mix_levels = 17;
+constexpr std::uint8_t ordered_threshold[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 
 struct PairMix {
     std::uint8_t first = 1;   // shown where the pattern bit is 0 (the colour byte's low nibble)
     std::uint8_t second = 1;  // shown where it is 1 (high nibble); equal to first for a single colour
     // The mixes this pair may use: the colour the eye sees (linear-light
-    // average, in OKLab) plus a penalty that grows with how far apart the two
-    // colours are, since a coarse mix of distant colours shows as a pattern.
+    // average, in OKLab), and as a penalty the pattern it still sees, which
+    // grows with how far apart the two colours are and how coarse the mix is.
     // Held component by component, so that a row's 8 pixels are compared
     // with one mix in a few vector instructions.
     int level_count = 1;
@@ -41,7 +42,7 @@ struct PairMix {
 // Which mixes a pair may use.
 enum class MixRule {
     plain,       // no mixing: each pixel shows one of the two colours
-    dithered,    // all 17 levels for close colours, every fourth (2 × 2 patterns) for distant ones
+    dithered,    // all 17 levels, each paying for the pattern that shows through the eye's blur
 };
 
 struct PairMixTable {

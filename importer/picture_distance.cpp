@@ -10,26 +10,12 @@
 
 namespace {
 
-constexpr int blur_radius = 3;  // 3σ
-
-std::array<float, 2 * blur_radius + 1> gaussian_weights()
-{
-    std::array<float, 2 * blur_radius + 1> w{};
-    float total = 0.0f;
-    for (int i = -blur_radius; i <= blur_radius; ++i) {
-        w[static_cast<std::size_t>(i + blur_radius)] = std::exp(-0.5f * static_cast<float>(i * i));
-        total += w[static_cast<std::size_t>(i + blur_radius)];
-    }
-    for (float& x : w) x /= total;
-    return w;
-}
-
 // The frame in linear light, blurred across and then down; the edge pixels
 // repeat outwards.
 std::vector<LinearRgb> blurred_linear(const SourceFrame& frame)
 {
     const SrgbDecoder decoder;
-    const auto weights = gaussian_weights();
+    const auto weights = eye_blur_weights();
     const int w = frame.width, h = frame.height;
     std::vector<LinearRgb> linear(static_cast<std::size_t>(w * h)), across(linear.size()), out(linear.size());
     for (std::size_t i = 0; i < linear.size(); ++i) linear[i] = decoder.linear(&frame.rgb[i * 3]);
@@ -37,10 +23,10 @@ std::vector<LinearRgb> blurred_linear(const SourceFrame& frame)
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 LinearRgb sum;
-                for (int i = -blur_radius; i <= blur_radius; ++i) {
+                for (int i = -eye_blur_radius; i <= eye_blur_radius; ++i) {
                     const int sx = std::clamp(x + i * dx, 0, w - 1), sy = std::clamp(y + i * dy, 0, h - 1);
                     const LinearRgb& c = from[static_cast<std::size_t>(sy * w + sx)];
-                    const float k = weights[static_cast<std::size_t>(i + blur_radius)];
+                    const float k = weights[static_cast<std::size_t>(i + eye_blur_radius)];
                     sum.r += k * c.r;
                     sum.g += k * c.g;
                     sum.b += k * c.b;
@@ -64,6 +50,18 @@ cmsCIELab cielab(const LinearRgb& c)
 }
 
 }  // namespace
+
+std::array<float, 2 * eye_blur_radius + 1> eye_blur_weights()
+{
+    std::array<float, 2 * eye_blur_radius + 1> w{};
+    float total = 0.0f;
+    for (int i = -eye_blur_radius; i <= eye_blur_radius; ++i) {
+        w[static_cast<std::size_t>(i + eye_blur_radius)] = std::exp(-0.5f * static_cast<float>(i * i));
+        total += w[static_cast<std::size_t>(i + eye_blur_radius)];
+    }
+    for (float& x : w) x /= total;
+    return w;
+}
 
 double mean_blurred_ciede2000(const SourceFrame& a, const SourceFrame& b)
 {

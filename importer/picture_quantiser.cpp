@@ -12,10 +12,6 @@
 
 namespace {
 
-// The 4 × 4 ordered-dither thresholds: mix level k sets the pixels whose
-// threshold is below k.
-constexpr std::uint8_t dither_threshold[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-
 // A row keeps its previous colours while they cost at most this much more
 // than the best (squared OKLab × 100 distances summed over the 8 pixels): a
 // little more than what noise of a few levels moves the costs by.
@@ -60,7 +56,7 @@ void store_bits(const PairMix& mix, unsigned bits, std::uint8_t& pattern, std::u
 unsigned dithered_bits(const PairMix& mix, const std::uint8_t* level, int x0, int y)
 {
     unsigned bits = 0;
-    const std::uint8_t* thresholds = dither_threshold[y & 3];
+    const std::uint8_t* thresholds = ordered_threshold[y & 3];
     for (int i = 0; i < 8; ++i)
         if (mix.level[level[i]] > thresholds[(x0 + i) & 3]) bits |= 0x80u >> i;
     return bits;

@@ -36,15 +36,29 @@ TEST(PictureDistance, MeasuresPerceivedDifferenceAfterLinearBlur)
     EXPECT_GT(mean_blurred_ciede2000(board, filled(32, 24, 128, 128, 128)), 15.0);
 }
 
-TEST(PictureDistance, OrderedDitherMatchesColoursBetweenTwoCloseScreenColours)
+// A flat colour a share of the light of the way from one screen colour to
+// another: halfway between two close ones, and dim shades that only a
+// sparse dot pattern beside black can show.
+struct Between {
+    int from, to;
+    float share;
+};
+
+class OrderedDither : public testing::TestWithParam<Between> {};
+
+TEST_P(OrderedDither, ShowsFlatColoursBetweenScreenColoursThroughTheBlur)
 {
-    // A flat colour halfway (in light) between MSX1 colours 14 (grey) and 15 (white).
-    const auto grey = shown_rgb(msx1_built_in_palette, 14);
+    const Between mix = GetParam();
     SrgbDecoder decoder;
-    const float half = 0.5f * (decoder.linear(grey[0]) + 1.0f);
-    std::uint8_t level = 0;
-    while (decoder.linear(level) < half) ++level;
-    const SourceFrame frame = filled(64, 48, level, level, level);
+    std::uint8_t rgb[3];
+    for (std::size_t k = 0; k < 3; ++k) {
+        const float from = decoder.linear(shown_rgb(msx1_built_in_palette, mix.from)[k]);
+        const float to = decoder.linear(shown_rgb(msx1_built_in_palette, mix.to)[k]);
+        const float wanted = from + mix.share * (to - from);
+        rgb[k] = 0;
+        while (rgb[k] < 255 && decoder.linear(rgb[k]) < wanted) ++rgb[k];
+    }
+    const SourceFrame frame = filled(64, 48, rgb[0], rgb[1], rgb[2]);
     double distance[2];
     for (int i = 0; i < 2; ++i) {
         QuantiserSettings settings;
@@ -52,8 +66,14 @@ TEST(PictureDistance, OrderedDitherMatchesColoursBetweenTwoCloseScreenColours)
         PictureQuantiser quantiser(settings);
         distance[i] = mean_blurred_ciede2000(shown_picture(quantiser.quantise(frame), settings.palette, 64, 48), frame);
     }
-    EXPECT_GT(distance[0], 4.0);
-    EXPECT_LT(distance[1], 1.0);
+    // Even the sparsest dots leave a little pattern through the blur, but far
+    // less error than the nearest colour alone.
+    EXPECT_GT(distance[0], 5.0);
+    EXPECT_LT(distance[1], 3.5);
 }
+
+INSTANTIATE_TEST_SUITE_P(Flat, OrderedDither,
+                         testing::Values(Between{14, 15, 0.5f}, Between{1, 15, 1.0f / 16}, Between{1, 14, 3.0f / 16},
+                                         Between{1, 8, 1.0f / 8}, Between{1, 4, 5.0f / 16}));
 
 }  // namespace
