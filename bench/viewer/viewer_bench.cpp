@@ -10,7 +10,10 @@
 // for the still with noise: under 15 %), ms per imported picture, and at the
 // end the peak resident memory.
 //
-// usage: viewer_bench [FOLDER] [--rate R] [--mbit N] [--only TEXT] [--reuse] [--diffusion] [--carry X]
+// usage: viewer_bench [FOLDER] [--rate R] [--mbit N] [--only TEXT] [--reuse] [--diffusion | --plain] [--carry X]
+// The defaults are `reelcart make`'s: 10 pictures a second, ordered dither
+// with 0.6 of the error carried down. --plain is the reference the others
+// are judged against: a per-row pair search with no dither and no memory.
 // The footage is kept in FOLDER (default: the temporary folder) between runs;
 // --reuse also keeps the imported pictures (no import time is measured then).
 // Each build's distance at every tick goes to FOLDER/CLIP/ticks-MODE.txt.
@@ -48,12 +51,13 @@ namespace {
 
 struct Options {
     fs::path folder = fs::temp_directory_path() / "reelcart_viewer_bench";
-    double rate = 30.0;
+    double rate = 10.0;
     int mbit = 4;
     std::string only;
     bool reuse = false;
     DitherMode dither = DitherMode::ordered;
-    float carry = 0.0f;  // the ordered dither's error carried down
+    bool hold_rows = true;
+    float carry = 0.6f;  // the ordered dither's error carried down
 };
 
 struct QuietProgress final : ProgressSink {
@@ -341,6 +345,11 @@ Options read_options(int argc, char** argv)
         else if (arg == "--only" && i + 1 < argc) o.only = argv[++i];
         else if (arg == "--reuse") o.reuse = true;
         else if (arg == "--diffusion") o.dither = DitherMode::diffusion;
+        else if (arg == "--plain") {
+            o.dither = DitherMode::none;
+            o.hold_rows = false;
+            o.carry = 0.0f;
+        }
         else if (arg == "--carry" && i + 1 < argc) o.carry = std::stof(argv[++i]);
         else o.folder = arg;
     }
@@ -357,10 +366,13 @@ int main(int argc, char** argv)
     std::erase_if(clips, [&](const FootageClip& c) { return c.name.find(options.only) == std::string::npos; });
     if (!make_footage(clips, options.folder)) return 1;
 
-    std::printf("pictures imported at %.0f a second with %s dither (error carried down: %.2f), 256 x 192 at most;\n"
+    const char* dither = options.dither == DitherMode::diffusion ? "diffusion"
+                         : options.dither == DitherMode::none    ? "no"
+                                                                 : "ordered";
+    std::printf("pictures imported at %.0f a second with %s dither (error carried down: %.2f), %s, 256 x 192 at most;\n"
                 "cartridges 16K, %d Mbit, silent\n",
-                options.rate, options.dither == DitherMode::diffusion ? "diffusion" : "ordered",
-                static_cast<double>(options.carry), options.mbit);
+                options.rate, dither, static_cast<double>(options.carry),
+                options.hold_rows ? "rows held while they cost little more" : "no row memory", options.mbit);
     std::printf("%-13s %5s %7s | %9s %7s | %9s %7s %6s | %9s %7s %6s\n", "clip", "pics", "ms/pic", "importer",
                 "changed", "exact", "redrawn", "fps", "paced", "redrawn", "fps");
     std::printf("%-13s %5s %7s | %9s %7s | %9s %7s %6s | %9s %7s %6s\n", "", "", "", "dE2000", "", "dE2000", "", "",
@@ -368,6 +380,7 @@ int main(int argc, char** argv)
     QuantiserSettings quantiser;
     quantiser.dither = options.dither;
     quantiser.error_carry = options.carry;
+    quantiser.hold_rows = options.hold_rows;
     std::vector<std::string> summaries;
     for (const FootageClip& clip : clips) {
         const fs::path video = options.folder / (slug(clip.name) + ".mp4");
