@@ -114,6 +114,45 @@ TEST(VideoShape, SampleAspectAndRotationAreHonoured)
     }
 }
 
+// An 8K video and frame sizes no codec block fits scale into the area like
+// any other: the picture keeps its number and fills the size asked for.
+TEST(VideoShape, EightKAndOddSizesScaleIntoTheArea)
+{
+    const struct {
+        int width, height;
+        const char* file;
+        const char* codec;
+    } cases[] = {
+        {7680, 4320, "eight_k.mp4", "mpeg4"},
+        {322, 242, "ragged.mkv", "mpeg4"},
+        {333, 99, "odd.mkv", "ffv1"},
+        {9, 7, "tiny.mkv", "ffv1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TemporaryFolder folder;
+        ClipFormat clip;
+        clip.width = c.width;
+        clip.height = c.height;
+        clip.frame_count = 2;
+        clip.video_codec = c.codec;
+        clip.audio_codec = "";
+        const std::string path = folder.file(c.file);
+        ASSERT_EQ(write_video_clip(path, clip, draw_numbered_picture, {}), "");
+        std::string error;
+        auto video = VideoSource::open(path, error);
+        ASSERT_TRUE(video) << error;
+        EXPECT_NEAR(video->facts().display_aspect, static_cast<double>(c.width) / c.height, 1e-6);
+        const PictureSize size = default_picture_size(video->facts().display_aspect);
+        video->set_output(size, Framing::fit);
+        SourceFrame frame;
+        ASSERT_EQ(video->frame_at(1.0 / 30.0, frame, error), VideoSource::Result::frame) << error;
+        EXPECT_EQ(frame.width, size.width);
+        EXPECT_EQ(frame.height, size.height);
+        EXPECT_EQ(read_picture_number(frame.rgb.data(), frame.width, frame.height), 1);
+    }
+}
+
 // The pitch of a tone survives decoding, mixing and resampling: counted by
 // its upward zero crossings over one second.
 TEST(SoundTrack, ToneKeepsItsPitchAtTheEngineRate)
