@@ -22,6 +22,20 @@ inline float squared_distance(const Lab& x, const Lab& y)
 // Linear light (each channel 0-1, values a little outside are allowed) to OKLab × 100.
 Lab linear_to_oklab(const LinearRgb& c);
 
+// How far small changes of linear light near c move in OKLab × 100: the
+// quadratic form d ↦ |J d|², J the conversion's derivative at c, held as
+// its six distinct entries. Below the light where CIELAB turns linear the
+// derivative stops growing, so black is not infinitely sensitive.
+struct LocalMetric {
+    float rr = 0.0f, gg = 0.0f, bb = 0.0f, rg = 0.0f, rb = 0.0f, gb = 0.0f;
+
+    LinearRgb times(const LinearRgb& d) const
+    {
+        return {rr * d.r + rg * d.g + rb * d.b, rg * d.r + gg * d.g + gb * d.b, rb * d.r + gb * d.g + bb * d.b};
+    }
+};
+LocalMetric oklab_metric_at(const LinearRgb& c);
+
 // The sRGB transfer curve as a 256-entry table.
 class SrgbDecoder {
 public:

@@ -1,12 +1,12 @@
 #include "picture_quantiser.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <limits>
-#include <thread>
 
+#include "band_workers.h"
 #include "pair_mixes.h"
+#include "pattern_refiner.h"
 #include "perceptual_colour.h"
 #include "row_search.h"
 
@@ -28,6 +28,11 @@ constexpr float hold_pixel_move = 1.5f;
 constexpr float hold_pattern_relative = 0.3f;
 constexpr float hold_pattern_absolute = 100.0f;
 
+// The ordered pattern's last step swaps a pixel's colour only when that
+// lowers the weighed blurred error by more than this: about what noise of a
+// level or two moves it by, so a still picture keeps its pixels.
+constexpr float refine_margin = 20.0f;
+
 // Diffusion splits the picture into this many bands, each diffused on its
 // own, whatever the thread count, so that the picture never depends on it.
 constexpr int diffusion_bands = 2;
@@ -35,20 +40,21 @@ constexpr int diffusion_bands = 2;
 struct RowMemory {
     std::int16_t mix = -1;                // index into the mix table, -1 for none yet
     std::array<std::uint8_t, 8> level{};  // per pixel, index into the mix's levels (ordered dither)
-    std::uint8_t bits = 0;                // set where the second colour shows (error diffusion)
+    std::uint8_t bits = 0;                // set where the second colour shows, as last shown
+    std::uint8_t ordered_bits = 0;        // the ordered dither's pattern, before its last step
 };
 
-// The row's pattern and colour bytes, bits set where mix's second colour
-// shows. A row showing one colour gets that colour in both nibbles.
-void store_bits(const PairMix& mix, unsigned bits, std::uint8_t& pattern, std::uint8_t& colour)
+// The row's pattern and colour bytes. A row showing one colour gets that
+// colour in both nibbles.
+void store_row(const RowPattern& row, std::uint8_t& pattern, std::uint8_t& colour)
 {
-    if (bits == 0 || bits == 0xFF) {
-        const unsigned c = bits == 0 ? mix.first : mix.second;
+    if (row.bits == 0 || row.bits == 0xFF) {
+        const unsigned c = row.bits == 0 ? row.first : row.second;
         pattern = 0;
         colour = static_cast<std::uint8_t>(c << 4 | c);
     } else {
-        pattern = static_cast<std::uint8_t>(bits);
-        colour = static_cast<std::uint8_t>(mix.second << 4 | mix.first);
+        pattern = row.bits;
+        colour = static_cast<std::uint8_t>(row.second << 4 | row.first);
     }
 }
 
@@ -82,16 +88,21 @@ struct PictureQuantiser::State {
     PairMixTable table;
     RowSearch search;
     int width = 0, height = 0;
-    std::vector<RowMemory> memory;  // [y × columns + bx]
-    std::vector<RowPixels> pixels;  // the frame in OKLab, [y × columns + bx]
+    PatternRefiner refiner;
+    std::vector<RowMemory> memory;     // [y × columns + bx]
+    std::vector<RowPixels> pixels;     // the frame in OKLab, [y × columns + bx]
+    std::vector<RowPattern> patterns;  // the ordered dither's rows, [y × columns + bx]
 
     explicit State(const QuantiserSettings& s)
         : settings(s),
           table(build_pair_mix_table(s.palette, decoder,
                                      s.dither == DitherMode::none ? MixRule::plain : MixRule::dithered)),
-          search(table)
+          search(table),
+          refiner(table.linear)
     {
     }
+
+    bool refining() const { return settings.dither == DitherMode::ordered && settings.refine_patterns; }
 
     int columns() const { return width / 8; }
 
@@ -116,9 +127,9 @@ struct PictureQuantiser::State {
         return found.best;
     }
 
-    // Rows y0 to y1 − 1, one block row: each row's error goes on to the row
-    // below as far as the block's last row.
-    void ordered_rows(int y0, int y1, ScreenPicture& picture)
+    // Rows y0 to y1 − 1, one block row, into patterns: each row's error goes
+    // on to the row below as far as the block's last row.
+    void ordered_rows(int y0, int y1)
     {
         std::array<RowPixels, 32> carried{};
         for (int y = y0; y < y1; ++y)
@@ -134,7 +145,8 @@ struct PictureQuantiser::State {
                 RowMemory& row = memory[at];
                 RowChoice choice = choose(p, row);
                 const PairMix& mix = table.mixes[static_cast<std::size_t>(choice.mix)];
-                if (settings.hold_rows && choice.mix == row.mix && choice.cost > 0.0f) {
+                const bool held = settings.hold_rows && choice.mix == row.mix;
+                if (held && choice.cost > 0.0f) {
                     // Half-way between two levels, a pixel's cost difference grows with
                     // the levels' spacing as it moves, so the margin does too.
                     const float spacing = mix.level_count > 1 ? std::sqrt(mix.direction_length2) /
@@ -155,9 +167,12 @@ struct PictureQuantiser::State {
                                   settings.error_carry * (p.a[i >> 2][i & 3] - seen.a),
                                   settings.error_carry * (p.b[i >> 2][i & 3] - seen.b)});
                 }
-                const std::size_t offset = table_offset(bx, y);
-                store_bits(mix, dithered_bits(mix, choice.level.data(), bx * 8, y), picture.pattern[offset],
-                           picture.colour[offset]);
+                // A row whose ordered pattern is the one it had last time keeps
+                // what the last step made of it.
+                const auto ordered = static_cast<std::uint8_t>(dithered_bits(mix, choice.level.data(), bx * 8, y));
+                const bool unchanged = held && ordered == row.ordered_bits;
+                row.ordered_bits = ordered;
+                patterns[at] = {mix.first, mix.second, unchanged && refining() ? row.bits : ordered};
             }
     }
 
@@ -196,7 +211,7 @@ struct PictureQuantiser::State {
                 row.mix = static_cast<std::int16_t>(choice.mix);
                 row.bits = static_cast<std::uint8_t>(diffused.bits);
                 const std::size_t offset = table_offset(bx, y);
-                store_bits(mix, diffused.bits, picture.pattern[offset], picture.colour[offset]);
+                store_row({mix.first, mix.second, row.bits}, picture.pattern[offset], picture.colour[offset]);
             }
         }
     }
@@ -248,31 +263,32 @@ ScreenPicture PictureQuantiser::quantise(const SourceFrame& frame)
         s.height = frame.height;
         s.memory.assign(static_cast<std::size_t>(s.width / 8 * s.height), RowMemory{});
         s.pixels.resize(s.memory.size());
+        s.patterns.resize(s.memory.size());
     }
     ScreenPicture picture{};
     const bool diffuse = s.settings.dither == DitherMode::diffusion;
-    // Ordered rows are independent: the threads take one block row after
-    // another, which keeps both busy whatever the content. Each band writes
-    // only its own bytes, so the picture never depends on which thread ran it.
+    // Ordered rows are independent, so each block row is a band of its own.
     const int block_rows = s.height / 8;
     const int bands = diffuse ? diffusion_bands : block_rows;
     const auto band_start = [&](int band) { return block_rows * band / bands * 8; };
-    std::atomic<int> next_band{0};
-    const auto work = [&] {
-        for (int band = next_band++; band < bands; band = next_band++) {
-            const int y0 = band_start(band), y1 = band_start(band + 1);
-            if (diffuse) {
-                s.diffused_rows(frame, y0, y1, picture);
-            } else {
-                s.convert_rows(frame, y0, y1);
-                s.ordered_rows(y0, y1, picture);
-            }
+    for_each_band(bands, s.settings.threads, [&](int band) {
+        const int y0 = band_start(band), y1 = band_start(band + 1);
+        if (diffuse) {
+            s.diffused_rows(frame, y0, y1, picture);
+        } else {
+            s.convert_rows(frame, y0, y1);
+            s.ordered_rows(y0, y1);
         }
-    };
-    std::vector<std::thread> workers;
-    for (int t = 1; t < std::min(s.settings.threads, bands); ++t) workers.emplace_back(work);
-    work();
-    for (std::thread& worker : workers) worker.join();
+    });
+    if (diffuse) return picture;
+    if (s.refining()) s.refiner.refine(frame, s.patterns, refine_margin, s.settings.threads);
+    for (int y = 0; y < s.height; ++y)
+        for (int bx = 0; bx < s.columns(); ++bx) {
+            const auto at = static_cast<std::size_t>(y * s.columns() + bx);
+            s.memory[at].bits = s.patterns[at].bits;
+            const std::size_t offset = table_offset(bx, y);
+            store_row(s.patterns[at], picture.pattern[offset], picture.colour[offset]);
+        }
     return picture;
 }
 

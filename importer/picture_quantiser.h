@@ -24,6 +24,9 @@ struct QuantiserSettings {
     DitherMode dither = DitherMode::ordered;
     // Keep a row's previous colours and pattern while they cost little more than the best.
     bool hold_rows = true;
+    // Ordered dither: then swap single pixels within each row's two colours
+    // wherever that brings the picture, as the eye blurs it, nearer the source.
+    bool refine_patterns = true;
     // Worker threads, each taking a band of rows; the picture is the same for any count.
     int threads = 2;
     // Ordered dither: the share of each pixel's error (in OKLab) added to the

@@ -4,9 +4,11 @@
 // count never changes the picture.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "pair_mixes.h"
+#include "picture_distance.h"
 #include "picture_quantiser.h"
 
 namespace {
@@ -132,5 +134,44 @@ TEST_P(QuantiserRules, ThreadCountDoesNotChangeThePictures)
 
 INSTANTIATE_TEST_SUITE_P(Modes, QuantiserRules, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+
+// Smooth colour ramps, dark to light and across the hues: what the ordered
+// dither mixes most.
+SourceFrame smooth_ramps(int width, int height, int turn)
+{
+    SourceFrame frame{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * 3))};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = &frame.rgb[static_cast<std::size_t>((y * width + x) * 3)];
+            const double light = static_cast<double>(y) / (height - 1);
+            for (int k = 0; k < 3; ++k) {
+                const double hue = 0.5 + 0.5 * std::cos(6.2832 * (static_cast<double>(x) / width + (k + turn) / 3.0));
+                p[k] = static_cast<std::uint8_t>(std::lround(255.0 * light * (0.3 + 0.7 * hue)));
+            }
+        }
+    return frame;
+}
+
+// The ordered dither's last step swaps pixels only where the eye, through its
+// blur, sees the source better for it: clearly better on smooth ramps, and
+// still better where noise covers the picture.
+TEST(PatternRefinement, BringsWhatTheEyeSeesNearerTheSource)
+{
+    const struct {
+        SourceFrame frame;
+        double at_most;  // of the distance without the last step
+    } pictures[] = {{smooth_ramps(256, 192, 0), 0.97}, {smooth_ramps(256, 192, 1), 0.97}, {photo_like(256, 192, 3), 0.99}};
+    for (const auto& [frame, at_most] : pictures) {
+        double distance[2];
+        for (int refine = 0; refine < 2; ++refine) {
+            QuantiserSettings settings;
+            settings.refine_patterns = refine == 1;
+            PictureQuantiser quantiser(settings);
+            distance[refine] =
+                mean_blurred_ciede2000(shown_picture(quantiser.quantise(frame), settings.palette, 256, 192), frame);
+        }
+        EXPECT_LT(distance[1], distance[0] * at_most) << "without " << distance[0] << ", with " << distance[1];
+    }
+}
 
 }  // namespace

@@ -1,0 +1,46 @@
+#pragma once
+// The last step of the ordered dither: each row keeps its two colours, and
+// single pixels swap one colour for the other wherever that brings what the
+// eye sees (the screen blurred as the picture distance blurs it) nearer to
+// the source. The ordered pattern mixes a pair evenly in each 4 × 4 tile,
+// but the blur does not average a sparse tile away, and a row's pattern
+// knows nothing of the rows around it; this search sees both.
+//
+// The error is weighed per pixel as OKLab weighs a small change of light at
+// the source's colour there, so a dark area counts as the eye counts it.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "perceptual_colour.h"
+#include "source_frame.h"
+
+// One 8 × 1 row: bits set (bit 7 leftmost) where second shows, first elsewhere.
+struct RowPattern {
+    std::uint8_t first = 1;
+    std::uint8_t second = 1;
+    std::uint8_t bits = 0;
+};
+
+class PatternRefiner {
+public:
+    explicit PatternRefiner(const std::array<LinearRgb, 16>& colours);
+
+    // rows is [y × frame.width / 8 + bx]. A swap is made only when it lowers
+    // the weighed error by more than margin, so that noise in the source
+    // does not move pixels that were already placed well. The result is the
+    // same for any thread count.
+    void refine(const SourceFrame& frame, std::vector<RowPattern>& rows, float margin, int threads);
+
+private:
+    std::array<LinearRgb, 16> colours_;
+    std::vector<LocalMetric> metric_;  // per pixel
+    // The screen's difference from the source, blurred twice: what a swap's
+    // own blurred change meets in the blurred error around it.
+    std::vector<LinearRgb> twice_blurred_;
+    int width_ = 0, height_ = 0;
+
+    void prepare(const SourceFrame& frame, const std::vector<RowPattern>& rows, int threads);
+    // Whether any pixel swapped.
+    bool search_block_row(int block_row, std::vector<RowPattern>& rows, float margin);
+};
