@@ -131,6 +131,8 @@ struct PictureQuantiser::State {
     // on to the row below as far as the block's last row.
     void ordered_rows(int y0, int y1)
     {
+        // Without dither each pixel shows the nearer of its row's colours.
+        const float share = settings.dither == DitherMode::ordered ? settings.error_carry : 0.0f;
         std::array<RowPixels, 32> carried{};
         for (int y = y0; y < y1; ++y)
             for (int bx = 0; bx < columns(); ++bx) {
@@ -163,9 +165,8 @@ struct PictureQuantiser::State {
                 row.level = choice.level;
                 for (int i = 0; i < 8; ++i) {
                     const Lab seen = mix.seen(choice.level[static_cast<std::size_t>(i)]);
-                    carry.set(i, {settings.error_carry * (p.l[i >> 2][i & 3] - seen.l),
-                                  settings.error_carry * (p.a[i >> 2][i & 3] - seen.a),
-                                  settings.error_carry * (p.b[i >> 2][i & 3] - seen.b)});
+                    carry.set(i, {share * (p.l[i >> 2][i & 3] - seen.l), share * (p.a[i >> 2][i & 3] - seen.a),
+                                  share * (p.b[i >> 2][i & 3] - seen.b)});
                 }
                 // A row whose ordered pattern is the one it had last time keeps
                 // what the last step made of it.

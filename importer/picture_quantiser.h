@@ -30,9 +30,10 @@ struct QuantiserSettings {
     // Worker threads, each taking a band of rows; the picture is the same for any count.
     int threads = 2;
     // Ordered dither: the share of each pixel's error (in OKLab) added to the
-    // pixel below it, within its 8 × 8 block. Up to about 0.7 it lowers the
-    // error a little, but moving pictures then change more blocks.
-    float error_carry = 0.0f;
+    // pixel below it, within its 8 × 8 block, so that a row's colours answer
+    // for what the row above could not show. Above about 0.8 moving pictures
+    // change more blocks for no gain.
+    float error_carry = 0.8f;
 };
 
 class PictureQuantiser {

@@ -150,7 +150,8 @@ struct Variant {
     DitherMode dither;
     bool hold;
     int threads;
-    float error_carry = 0.0f;
+    float error_carry = QuantiserSettings{}.error_carry;
+    bool refine = true;
 };
 
 const Variant plain{"plain pair search", DitherMode::none, false, 1};
@@ -162,6 +163,7 @@ QuantiserSettings settings_of(const Variant& v)
     s.hold_rows = v.hold;
     s.threads = v.threads;
     s.error_carry = v.error_carry;
+    s.refine_patterns = v.refine;
     return s;
 }
 
@@ -268,10 +270,10 @@ int main(int argc, char** argv)
 
     const Variant variants[] = {plain,
                                 {"none + row memory", DitherMode::none, true, 2},
-                                {"ordered + row memory", DitherMode::ordered, true, 2},
+                                {"ordered (the default)", DitherMode::ordered, true, 2},
                                 {"ordered, no memory", DitherMode::ordered, false, 2},
-                                {"ordered + carry 0.4", DitherMode::ordered, true, 2, 0.4f},
-                                {"ordered + carry 0.7", DitherMode::ordered, true, 2, 0.7f},
+                                {"ordered, no carry", DitherMode::ordered, true, 2, 0.0f},
+                                {"ordered, no last step", DitherMode::ordered, true, 2, QuantiserSettings{}.error_carry, false},
                                 {"diffusion + row memory", DitherMode::diffusion, true, 2}};
     std::printf("\nMean blurred CIEDE2000, picture as the screen shows it against its source (lower is better)\n");
     std::printf("  %-24s", "");

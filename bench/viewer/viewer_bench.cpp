@@ -12,7 +12,7 @@
 //
 // usage: viewer_bench [FOLDER] [--rate R] [--mbit N] [--only TEXT] [--reuse] [--diffusion | --plain] [--carry X]
 // The defaults are `reelcart make`'s: 10 pictures a second, ordered dither
-// with 0.6 of the error carried down. --plain is the reference the others
+// as the importer does it by default. --plain is the reference the others
 // are judged against: a per-row pair search with no dither and no memory.
 // The footage is kept in FOLDER (default: the temporary folder) between runs;
 // --reuse also keeps the imported pictures (no import time is measured then).
@@ -57,7 +57,7 @@ struct Options {
     bool reuse = false;
     DitherMode dither = DitherMode::ordered;
     bool hold_rows = true;
-    float carry = 0.6f;  // the ordered dither's error carried down
+    float carry = QuantiserSettings{}.error_carry;  // the ordered dither's error carried down
 };
 
 struct QuietProgress final : ProgressSink {

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr float ordered_error_carry = 0.6f;
-
 // A time as seconds ("90", "12.5") or as minutes and seconds, with hours in
 // front when wanted ("1:30", "0:01:30.5").
 bool read_time(const std::string& text, double& seconds)
@@ -96,9 +94,5 @@ std::string read_picture_options(const PictureOptions& options, int frame_ticks,
     settings.quantiser.dither = options.dither == "none"        ? DitherMode::none
                                 : options.dither == "diffusion" ? DitherMode::diffusion
                                                                 : DitherMode::ordered;
-    // Carrying part of each pixel's error to the row below (inside its block)
-    // brings the screen nearer the video through the engine on every clip
-    // the viewer bench films, for a few more changed blocks.
-    if (settings.quantiser.dither == DitherMode::ordered) settings.quantiser.error_carry = ordered_error_carry;
     return {};
 }
