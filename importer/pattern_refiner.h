@@ -6,8 +6,11 @@
 // but the blur does not average a sparse tile away, and a row's pattern
 // knows nothing of the rows around it; this search sees both.
 //
-// The error is weighed per pixel as OKLab weighs a small change of light at
-// the source's colour there, so a dark area counts as the eye counts it.
+// Each pixel's difference from the source is taken into OKLab as a small
+// change of light at the source's colour there (so a dark area counts as the
+// eye counts it) before the blur; the error is the sum of the squares of
+// what the blur makes of that. Every swap lowers it, so the search ends, and
+// a picture it has finished is left as it is.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -34,10 +37,10 @@ public:
 
 private:
     std::array<LinearRgb, 16> colours_;
-    std::vector<LocalMetric> metric_;  // per pixel
+    std::vector<LocalSlope> slope_;  // per pixel
     // The screen's difference from the source, blurred twice: what a swap's
     // own blurred change meets in the blurred error around it.
-    std::vector<LinearRgb> twice_blurred_;
+    std::vector<Lab> twice_blurred_;
     int width_ = 0, height_ = 0;
 
     void prepare(const SourceFrame& frame, const std::vector<RowPattern>& rows, int threads);

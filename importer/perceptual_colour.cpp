@@ -17,13 +17,14 @@ float fast_cbrt(float x)
     return y;
 }
 
-// Linear light to the cone responses, and their cube roots to OKLab × 100.
+// Linear light to the cone responses, and their cube roots to weighted OKLab.
 constexpr float to_cone[3][3] = {{0.4122214708f, 0.5363325363f, 0.0514459929f},
                                  {0.2119034982f, 0.6806995451f, 0.1073969566f},
                                  {0.0883024619f, 0.2817188376f, 0.6299787005f}};
+constexpr float w = 100.0f * colour_axis_weight;
 constexpr float to_lab[3][3] = {{21.04542553f, 79.36177850f, -0.40720468f},
-                                {197.79984951f, -242.85922050f, 45.05937099f},
-                                {2.59040371f, 78.27717662f, -80.86757660f}};
+                                {w * 1.9779984951f, w * -2.4285922050f, w * 0.4505937099f},
+                                {w * 0.0259040371f, w * 0.7827717662f, w * -0.8086757660f}};
 
 std::array<float, 3> cones(const LinearRgb& c)
 {
@@ -42,23 +43,22 @@ Lab linear_to_oklab(const LinearRgb& c)
             to_lab[2][0] * l + to_lab[2][1] * m + to_lab[2][2] * s};
 }
 
-LocalMetric oklab_metric_at(const LinearRgb& c)
+LocalSlope perceptual_slope_at(const LinearRgb& c)
 {
     constexpr float linear_below = 216.0f / 24389.0f;
     const std::array<float, 3> v = cones(c);
-    // J = to_lab · diag(slope of the cube root) · to_cone.
-    std::array<float, 3> slope{};
+    // to_lab · diag(slope of each cube root) · to_cone.
+    std::array<float, 3> root_slope{};
     for (std::size_t i = 0; i < 3; ++i) {
         const float root = fast_cbrt(std::max(v[i], linear_below));
-        slope[i] = 1.0f / (3.0f * root * root);
+        root_slope[i] = 1.0f / (3.0f * root * root);
     }
-    float j[3][3];
+    LocalSlope slope;
     for (std::size_t k = 0; k < 3; ++k)
         for (std::size_t ch = 0; ch < 3; ++ch)
-            j[k][ch] = to_lab[k][0] * slope[0] * to_cone[0][ch] + to_lab[k][1] * slope[1] * to_cone[1][ch] +
-                       to_lab[k][2] * slope[2] * to_cone[2][ch];
-    const auto entry = [&](std::size_t x, std::size_t y) { return j[0][x] * j[0][y] + j[1][x] * j[1][y] + j[2][x] * j[2][y]; };
-    return {entry(0, 0), entry(1, 1), entry(2, 2), entry(0, 1), entry(0, 2), entry(1, 2)};
+            slope.m[k][ch] = to_lab[k][0] * root_slope[0] * to_cone[0][ch] +
+                             to_lab[k][1] * root_slope[1] * to_cone[1][ch] + to_lab[k][2] * root_slope[2] * to_cone[2][ch];
+    return slope;
 }
 
 SrgbDecoder::SrgbDecoder()

@@ -1,9 +1,15 @@
 #pragma once
-// sRGB bytes to linear light and to OKLab (scaled by 100, so that one unit is
-// about one just-noticeable step), the space the quantiser compares colours
-// in. Mixing happens in linear light, as the eye and a blur mix pixels.
+// sRGB bytes to linear light and to OKLab, the space the quantiser compares
+// colours in: scaled by 100, so that one unit of lightness is about one
+// just-noticeable step, and the colour axes a and b by 1.5 times that. The
+// pictures are judged by CIEDE2000, which counts a change of hue or chroma
+// in the muted colours of most footage that much more than plain OKLab does
+// against lightness. Mixing happens in linear light, as the eye and a blur
+// mix pixels.
 #include <array>
 #include <cstdint>
+
+inline constexpr float colour_axis_weight = 1.5f;
 
 struct Lab {
     float l = 0.0f, a = 0.0f, b = 0.0f;
@@ -19,22 +25,22 @@ inline float squared_distance(const Lab& x, const Lab& y)
     return dl * dl + da * da + db * db;
 }
 
-// Linear light (each channel 0-1, values a little outside are allowed) to OKLab × 100.
+// Linear light (each channel 0-1, values a little outside are allowed) to weighted OKLab.
 Lab linear_to_oklab(const LinearRgb& c);
 
-// How far small changes of linear light near c move in OKLab × 100: the
-// quadratic form d ↦ |J d|², J the conversion's derivative at c, held as
-// its six distinct entries. Below the light where CIELAB turns linear the
-// derivative stops growing, so black is not infinitely sensitive.
-struct LocalMetric {
-    float rr = 0.0f, gg = 0.0f, bb = 0.0f, rg = 0.0f, rb = 0.0f, gb = 0.0f;
+// How a small change of linear light near c moves in weighted OKLab: the
+// conversion's derivative there. Below the light where CIELAB turns linear
+// it stops growing, so black is not infinitely sensitive.
+struct LocalSlope {
+    float m[3][3] = {};  // [l, a, b][red, green, blue]
 
-    LinearRgb times(const LinearRgb& d) const
+    Lab times(const LinearRgb& d) const
     {
-        return {rr * d.r + rg * d.g + rb * d.b, rg * d.r + gg * d.g + gb * d.b, rb * d.r + gb * d.g + bb * d.b};
+        return {m[0][0] * d.r + m[0][1] * d.g + m[0][2] * d.b, m[1][0] * d.r + m[1][1] * d.g + m[1][2] * d.b,
+                m[2][0] * d.r + m[2][1] * d.g + m[2][2] * d.b};
     }
 };
-LocalMetric oklab_metric_at(const LinearRgb& c);
+LocalSlope perceptual_slope_at(const LinearRgb& c);
 
 // The sRGB transfer curve as a 256-entry table.
 class SrgbDecoder {
