@@ -31,9 +31,9 @@ struct QuantiserSettings {
     int threads = 2;
     // Ordered dither: the share of each pixel's error (in OKLab) added to the
     // pixel below it, within its 8 × 8 block, so that a row's colours answer
-    // for what the row above could not show. Above about 0.8 moving pictures
-    // change more blocks for no gain.
-    float error_carry = 0.8f;
+    // for what the row above could not show. More lowers the error a little
+    // further, but a still picture's noise then changes more blocks.
+    float error_carry = 0.7f;
 };
 
 class PictureQuantiser {
