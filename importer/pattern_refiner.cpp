@@ -14,21 +14,18 @@ namespace {
 //   2 u · (g ⋆ e) + c |u|²,   c = Σ g²,
 // where g ⋆ e, the error blurred twice, is held for every pixel and kept up
 // to date as pixels swap.
-constexpr int reach = 2 * eye_blur_radius;  // of the blur applied twice
-using TwiceWeights = std::array<float, 2 * reach + 1>;
+constexpr int reach = PatternRefiner::reach;
 
-TwiceWeights twice_blur_weights()
+PatternRefiner::TwiceWeights twice_blur_weights()
 {
     const auto once = eye_blur_weights();
-    TwiceWeights twice{};
+    PatternRefiner::TwiceWeights twice{};
     for (int i = -eye_blur_radius; i <= eye_blur_radius; ++i)
         for (int j = -eye_blur_radius; j <= eye_blur_radius; ++j)
             twice[static_cast<std::size_t>(i + j + reach)] +=
                 once[static_cast<std::size_t>(i + eye_blur_radius)] * once[static_cast<std::size_t>(j + eye_blur_radius)];
     return twice;
 }
-
-const TwiceWeights twice_weights = twice_blur_weights();
 
 // c = Σ g² over the two-dimensional blur.
 float blur_energy()
@@ -37,8 +34,6 @@ float blur_energy()
     for (const float w : eye_blur_weights()) line += w * w;
     return line * line;
 }
-
-const float swap_energy = blur_energy();
 
 float dot(const Lab& x, const Lab& y) { return x.l * y.l + x.a * y.a + x.b * y.b; }
 
@@ -50,7 +45,10 @@ static_assert(8 * block_row_phases >= 8 + 2 * reach, "the phases' reaches must n
 
 }  // namespace
 
-PatternRefiner::PatternRefiner(const std::array<LinearRgb, 16>& colours) : colours_(colours) {}
+PatternRefiner::PatternRefiner(const std::array<LinearRgb, 16>& colours)
+    : colours_(colours), twice_weights_(twice_blur_weights()), swap_energy_(blur_energy())
+{
+}
 
 void PatternRefiner::prepare(const SourceFrame& frame, const std::vector<RowPattern>& rows, int threads)
 {
@@ -80,7 +78,7 @@ void PatternRefiner::prepare(const SourceFrame& frame, const std::vector<RowPatt
             for (int x = 0; x < width_; ++x) {
                 Lab sum;
                 for (int i = std::max(-reach, -x); i <= std::min(reach, width_ - 1 - x); ++i) {
-                    const float w = twice_weights[static_cast<std::size_t>(i + reach)];
+                    const float w = twice_weights_[static_cast<std::size_t>(i + reach)];
                     const Lab& d = difference[static_cast<std::size_t>(x + i)];
                     sum = {sum.l + w * d.l, sum.a + w * d.a, sum.b + w * d.b};
                 }
@@ -94,7 +92,7 @@ void PatternRefiner::prepare(const SourceFrame& frame, const std::vector<RowPatt
             for (int x = 0; x < width_; ++x) {
                 Lab sum;
                 for (int j = std::max(-reach, -y); j <= std::min(reach, height_ - 1 - y); ++j) {
-                    const float w = twice_weights[static_cast<std::size_t>(j + reach)];
+                    const float w = twice_weights_[static_cast<std::size_t>(j + reach)];
                     const Lab& d = across[static_cast<std::size_t>((y + j) * width_ + x)];
                     sum = {sum.l + w * d.l, sum.a + w * d.a, sum.b + w * d.b};
                 }
@@ -117,14 +115,14 @@ bool PatternRefiner::search_block_row(int block_row, std::vector<RowPattern>& ro
             const LinearRgb& to = colours_[second ? row.first : row.second];
             const auto at = static_cast<std::size_t>(y * width_ + x);
             const Lab u = slope_[at].times({to.r - from.r, to.g - from.g, to.b - from.b});
-            if (2.0f * dot(u, twice_blurred_[at]) + swap_energy * dot(u, u) >= -margin) continue;
+            if (2.0f * dot(u, twice_blurred_[at]) + swap_energy_ * dot(u, u) >= -margin) continue;
             row.bits = static_cast<std::uint8_t>(row.bits ^ bit);
             swapped = true;
             for (int j = std::max(-reach, -y); j <= std::min(reach, height_ - 1 - y); ++j) {
-                const float wj = twice_weights[static_cast<std::size_t>(j + reach)];
+                const float wj = twice_weights_[static_cast<std::size_t>(j + reach)];
                 Lab* line = &twice_blurred_[static_cast<std::size_t>((y + j) * width_)];
                 for (int i = std::max(-reach, -x); i <= std::min(reach, width_ - 1 - x); ++i) {
-                    const float w = wj * twice_weights[static_cast<std::size_t>(i + reach)];
+                    const float w = wj * twice_weights_[static_cast<std::size_t>(i + reach)];
                     Lab& e = line[x + i];
                     e = {e.l + w * u.l, e.a + w * u.a, e.b + w * u.b};
                 }

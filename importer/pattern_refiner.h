@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "perceptual_colour.h"
+#include "picture_distance.h"
 #include "source_frame.h"
 
 // One 8 × 1 row: bits set (bit 7 leftmost) where second shows, first elsewhere.
@@ -27,6 +28,9 @@ struct RowPattern {
 
 class PatternRefiner {
 public:
+    static constexpr int reach = 2 * eye_blur_radius;  // of the blur applied twice
+    using TwiceWeights = std::array<float, 2 * reach + 1>;
+
     explicit PatternRefiner(const std::array<LinearRgb, 16>& colours);
 
     // rows is [y × frame.width / 8 + bx]. A swap is made only when it lowers
@@ -37,6 +41,8 @@ public:
 
 private:
     std::array<LinearRgb, 16> colours_;
+    TwiceWeights twice_weights_;  // the blur applied twice, across or down
+    float swap_energy_;           // Σ g² over the two-dimensional blur
     std::vector<LocalSlope> slope_;  // per pixel
     // The screen's difference from the source, blurred twice: what a swap's
     // own blurred change meets in the blurred error around it.
