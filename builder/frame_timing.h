@@ -11,6 +11,15 @@ constexpr double sound_bytes_per_second = 7120.0;
 constexpr std::int64_t refill_step_cycles = 1018;
 constexpr std::int64_t frame_fixed_cycles = 4072;
 
+// Where in a record the engine draws each block, on the padded code that an
+// MSX1 runs at 60 Hz: from DrawFrame's own sound sample to the first block's,
+// per unchanged and per changed block, and after each bitmap byte. The paced
+// block choice plans with these; the exact timing above does not use them.
+constexpr std::int64_t draw_start_cycles = 534;
+constexpr std::int64_t unchanged_block_cycles = 502;
+constexpr std::int64_t changed_block_cycles = 1011;
+constexpr std::int64_t bitmap_byte_end_cycles = 69;
+
 // U: 509 cycles with the MSX2 or VDP-wait timing, else 499.
 std::int64_t cycle_unit(bool msx2, bool vdp_wait);
 

@@ -13,13 +13,6 @@ namespace {
 
 constexpr double tick_cycles = z80_clock / 60.0;
 
-// The engine's drawing, in cycles: from the frame's start to its first block,
-// per unchanged and per changed block, and per bitmap byte ended.
-constexpr double draw_start_cycles = 534.0;
-constexpr double unchanged_block_cycles = 502.0;
-constexpr double changed_block_cycles = 1011.0;
-constexpr double bitmap_byte_cycles = 69.0;
-
 // A redraw must bring a block at least this much nearer to its source (in
 // look_distance units: half a just noticeable step over the whole block) to
 // be worth its bytes and its time; below that the picture only shimmers
@@ -172,18 +165,21 @@ FrameLoopResult run_paced_frame_loop(const FrameLoopInputs& in, const Palette16&
     // then from a choice of changed blocks.
     std::vector<double> drawn_at(static_cast<std::size_t>(area_blocks));
     const auto spread_evenly = [&](double share) {
-        const double per_block = unchanged_block_cycles + (changed_block_cycles - unchanged_block_cycles) * share;
+        const double per_block = static_cast<double>(unchanged_block_cycles) +
+                                 static_cast<double>(changed_block_cycles - unchanged_block_cycles) * share;
         for (std::int32_t i = 0; i < area_blocks; ++i)
             drawn_at[static_cast<std::size_t>(i)] =
-                (draw_start_cycles + i * per_block + (i / 8) * bitmap_byte_cycles) / tick_cycles;
+                (static_cast<double>(draw_start_cycles) + i * per_block +
+                 static_cast<double>((i / 8) * bitmap_byte_end_cycles)) /
+                tick_cycles;
     };
     const auto as_chosen = [&] {
-        double cycles = draw_start_cycles;
+        std::int64_t cycles = draw_start_cycles;
         for (std::int32_t i = 0; i < area_blocks; ++i) {
-            drawn_at[static_cast<std::size_t>(i)] = cycles / tick_cycles;
+            drawn_at[static_cast<std::size_t>(i)] = static_cast<double>(cycles) / tick_cycles;
             const auto b = static_cast<std::size_t>(i / geometry.columns * 32 + i % geometry.columns);
             cycles += changed.flags[b] ? changed_block_cycles : unchanged_block_cycles;
-            if (i % 8 == 7) cycles += bitmap_byte_cycles;
+            if (i % 8 == 7) cycles += bitmap_byte_end_cycles;
         }
     };
     // The candidates of a frame due at tick due that lasts duration ticks: each

@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "engine_16k.h"
+#include "frame_timing.h"
 #include "engine_run.h"
 
 namespace {
@@ -167,6 +168,44 @@ INSTANTIATE_TEST_SUITE_P(
                     TimingCase{"padded_8k", RomType::k8, 60, false, false, true, 1011, 24, 487, 577},
                     TimingCase{"padded_8k_kon", RomType::k8_kon, 60, false, false, true, 1011, 24, 487, 577}),
     [](const testing::TestParamInfo<TimingCase>& param) { return std::string(param.param.name); });
+
+// The paced block choice plans where each block lands in time with the
+// figures of the padded code an MSX1 runs at 60 Hz.
+TEST(PathTiming, BlocksLandWhereThePacedChoicePlansThem)
+{
+    Clip clip;
+    clip.columns = 16;
+    clip.rows = 2;
+    const std::vector<int> changed_blocks = {1, 2, 5, 7, 8};
+    clip.frames = {{changed_blocks, 1}, {{}, 1}};
+    clip.sound = test_sound(4000);
+    Machine machine(machine_config(clip));
+    ASSERT_TRUE(run_to_playback(machine, clip.type));
+    ASSERT_TRUE(playing_padded(machine, clip.type));
+    stop_ticks(machine);
+    ASSERT_TRUE(machine.run_until_pc(engine_addresses(clip.type, true).draw_frame, 1000000));
+    machine.psg().clear_log();
+    machine.run_for(40 * 509);
+    std::vector<std::uint64_t> samples;  // DrawFrame's own first, then the blocks'
+    for (const auto& write : machine.psg().log())
+        if (write.reg == 8) samples.push_back(write.clock);
+    ASSERT_GT(samples.size(), 24u);
+
+    std::vector<std::size_t> first_sample(17);  // of each block of the first row, and of the next row
+    std::size_t index = 1;
+    for (int block = 0; block <= 16; ++block) {
+        first_sample[static_cast<std::size_t>(block)] = index;
+        index += std::count(changed_blocks.begin(), changed_blocks.end(), block) != 0 ? 2 : 1;
+    }
+    EXPECT_EQ(samples[first_sample[0]] - samples[0], static_cast<std::uint64_t>(draw_start_cycles));
+    for (std::size_t block = 0; block < 16; ++block) {
+        const bool changed = std::count(changed_blocks.begin(), changed_blocks.end(), block) != 0;
+        const std::int64_t expected = (changed ? changed_block_cycles : unchanged_block_cycles) +
+                                      (block % 8 == 7 ? bitmap_byte_end_cycles : 0);
+        EXPECT_EQ(samples[first_sample[block + 1]] - samples[first_sample[block]], static_cast<std::uint64_t>(expected))
+            << "block " << block;
+    }
+}
 
 TEST(PathTiming, OutputSampleTakes163InlineAnd202AsASubroutine)
 {
