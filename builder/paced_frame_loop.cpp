@@ -137,9 +137,11 @@ FrameLoopResult run_paced_frame_loop(const FrameLoopInputs& in, const Palette16&
     const std::int32_t bitmap_bits = (area_blocks + 7) / 8 * 8;
     const std::int32_t minimum_duration = std::min(p.frame_ticks, 9);
     const std::int64_t unit = cycle_unit(p.msx2, p.vdp_wait);
-    const std::int64_t base_cost = unit * bitmap_bits +
-                                   refill_step_cycles * buffer_units(bitmap_bits, minimum_duration, p.psg_buffer_factor) +
-                                   frame_fixed_cycles;
+    const std::int64_t refill_cycles =
+        refill_step_cycles * buffer_units(bitmap_bits, minimum_duration, p.psg_buffer_factor);
+    const std::int64_t base_cost = unit * bitmap_bits + refill_cycles + frame_fixed_cycles;
+    // From the frame's start to its first block's sample.
+    const std::int64_t first_block_cycles = refill_cycles + first_block_after_refills_cycles;
     // The duration the normal timing gives a frame of c changed blocks.
     const auto ticks_for = [&](std::int64_t c) {
         const auto t = static_cast<std::int32_t>(static_cast<double>(base_cost + unit * c) * p.draw_time_factor /
@@ -169,12 +171,12 @@ FrameLoopResult run_paced_frame_loop(const FrameLoopInputs& in, const Palette16&
                                  static_cast<double>(changed_block_cycles - unchanged_block_cycles) * share;
         for (std::int32_t i = 0; i < area_blocks; ++i)
             drawn_at[static_cast<std::size_t>(i)] =
-                (static_cast<double>(draw_start_cycles) + i * per_block +
+                (static_cast<double>(first_block_cycles) + i * per_block +
                  static_cast<double>((i / 8) * bitmap_byte_end_cycles)) /
                 tick_cycles;
     };
     const auto as_chosen = [&] {
-        std::int64_t cycles = draw_start_cycles;
+        std::int64_t cycles = first_block_cycles;
         for (std::int32_t i = 0; i < area_blocks; ++i) {
             drawn_at[static_cast<std::size_t>(i)] = static_cast<double>(cycles) / tick_cycles;
             const auto b = static_cast<std::size_t>(i / geometry.columns * 32 + i % geometry.columns);

@@ -180,15 +180,17 @@ TEST(PathTiming, BlocksLandWhereThePacedChoicePlansThem)
     clip.frames = {{changed_blocks, 1}, {{}, 1}};
     clip.sound = test_sound(4000);
     Machine machine(machine_config(clip));
-    ASSERT_TRUE(run_to_playback(machine, clip.type));
+    ASSERT_TRUE(run_to_playback(machine, clip.type));  // at the first frame cycle's start
     ASSERT_TRUE(playing_padded(machine, clip.type));
+    const std::uint64_t cycle_start = machine.clock();
     stop_ticks(machine);
     ASSERT_TRUE(machine.run_until_pc(engine_addresses(clip.type, true).draw_frame, 1000000));
+    const std::uint64_t draw_frame = machine.clock();
     machine.psg().clear_log();
     machine.run_for(40 * 509);
     std::vector<std::uint64_t> samples;  // DrawFrame's own first, then the blocks'
     for (const auto& write : machine.psg().log())
-        if (write.reg == 8) samples.push_back(write.clock);
+        if (write.reg == 8 && write.clock > draw_frame) samples.push_back(write.clock);
     ASSERT_GT(samples.size(), 24u);
 
     std::vector<std::size_t> first_sample(17);  // of each block of the first row, and of the next row
@@ -197,6 +199,8 @@ TEST(PathTiming, BlocksLandWhereThePacedChoicePlansThem)
         first_sample[static_cast<std::size_t>(block)] = index;
         index += std::count(changed_blocks.begin(), changed_blocks.end(), block) != 0 ? 2 : 1;
     }
+    EXPECT_EQ(samples[first_sample[0]] - cycle_start,
+              static_cast<std::uint64_t>(refill_step_cycles * clip.buffer_units + first_block_after_refills_cycles));
     EXPECT_EQ(samples[first_sample[0]] - samples[0], static_cast<std::uint64_t>(draw_start_cycles));
     for (std::size_t block = 0; block < 16; ++block) {
         const bool changed = std::count(changed_blocks.begin(), changed_blocks.end(), block) != 0;
