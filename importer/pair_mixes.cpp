@@ -19,24 +19,27 @@ float distance_from_segment(const Lab& p, const Lab& origin, const Lab& directio
     return std::sqrt(dot(off, off));
 }
 
-// Where the ordered pattern of level k shows the second colour, blurred as
-// the eye blurs it, at each of the tile's 16 places: 0 where only the first
-// colour is seen, 1 where only the second.
-std::array<float, 16> blurred_pattern(int k)
+// Where the ordered pattern of each level shows the second colour, blurred
+// as the eye blurs it, at each of the tile's 16 places: 0 where only the
+// first colour is seen, 1 where only the second. The same for every pair.
+using BlurredTiles = std::array<std::array<float, 16>, mix_levels>;
+
+BlurredTiles blurred_patterns()
 {
     const auto weights = eye_blur_weights();
-    std::array<float, 16> seen{};
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) {
-            float sum = 0.0f;
-            for (int j = -eye_blur_radius; j <= eye_blur_radius; ++j)
-                for (int i = -eye_blur_radius; i <= eye_blur_radius; ++i)
-                    if (ordered_threshold[(y + j) & 3][(x + i) & 3] < k)
-                        sum += weights[static_cast<std::size_t>(j + eye_blur_radius)] *
-                               weights[static_cast<std::size_t>(i + eye_blur_radius)];
-            seen[static_cast<std::size_t>(y * 4 + x)] = sum;
-        }
-    return seen;
+    BlurredTiles tiles{};
+    for (int k = 0; k < mix_levels; ++k)
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) {
+                float sum = 0.0f;
+                for (int j = -eye_blur_radius; j <= eye_blur_radius; ++j)
+                    for (int i = -eye_blur_radius; i <= eye_blur_radius; ++i)
+                        if (ordered_threshold[(y + j) & 3][(x + i) & 3] < k)
+                            sum += weights[static_cast<std::size_t>(j + eye_blur_radius)] *
+                                   weights[static_cast<std::size_t>(i + eye_blur_radius)];
+                tiles[static_cast<std::size_t>(k)][static_cast<std::size_t>(y * 4 + x)] = sum;
+            }
+    return tiles;
 }
 
 LinearRgb between(const LinearRgb& a, const LinearRgb& b, float t)
@@ -45,7 +48,7 @@ LinearRgb between(const LinearRgb& a, const LinearRgb& b, float t)
     return {u * a.r + t * b.r, u * a.g + t * b.g, u * a.b + t * b.b};
 }
 
-PairMix make_mix(const PairMixTable& table, int first, int second, MixRule rule)
+PairMix make_mix(const PairMixTable& table, const BlurredTiles& tiles, int first, int second, MixRule rule)
 {
     PairMix mix;
     mix.first = static_cast<std::uint8_t>(first);
@@ -78,11 +81,12 @@ PairMix make_mix(const PairMixTable& table, int first, int second, MixRule rule)
         // The mean squared distance from the even colour to what the eye sees
         // across the tile: next to nothing for the 2 × 2 patterns, a visible
         // dot pattern for the sparse levels of distant colours, which then
-        // win only where no closer colours come near.
-        // Both ends show one colour everywhere and cost exactly nothing.
+        // win only where no closer colours come near. Both ends show one
+        // colour everywhere and cost exactly nothing.
         float pattern = 0.0f;
         if (k > 0 && k < 16)
-            for (float v : blurred_pattern(k)) pattern += squared_distance(linear_to_oklab(between(a, b, v)), seen);
+            for (float v : tiles[static_cast<std::size_t>(k)])
+                pattern += squared_distance(linear_to_oklab(between(a, b, v)), seen);
         mix.penalty[at] = pattern / 16.0f;
         mix.bend = std::max(mix.bend, distance_from_segment(seen, mix.origin, mix.direction, mix.direction_length2));
     }
@@ -106,8 +110,9 @@ PairMixTable build_pair_mix_table(const Palette16& palette, const SrgbDecoder& d
         table.linear[static_cast<std::size_t>(c)] = decoder.linear(rgb.data());
         table.colour[static_cast<std::size_t>(c)] = decoder.oklab(rgb.data());
     }
-    for (int c = 1; c < 16; ++c) table.mixes.push_back(make_mix(table, c, c, rule));
+    const BlurredTiles tiles = blurred_patterns();
+    for (int c = 1; c < 16; ++c) table.mixes.push_back(make_mix(table, tiles, c, c, rule));
     for (int a = 1; a < 16; ++a)
-        for (int b = a + 1; b < 16; ++b) table.mixes.push_back(make_mix(table, a, b, rule));
+        for (int b = a + 1; b < 16; ++b) table.mixes.push_back(make_mix(table, tiles, a, b, rule));
     return table;
 }
