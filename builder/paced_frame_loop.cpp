@@ -1,6 +1,7 @@
 #include "paced_frame_loop.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -118,6 +119,30 @@ struct Candidate {
 
 }  // namespace
 
+PacedRecordCost::PacedRecordCost(const BuildParameters& p, std::int32_t area_blocks)
+    : bitmap_bits_((area_blocks + 7) / 8 * 8),
+      minimum_duration_(std::min(p.frame_ticks, 9)),
+      unit_(cycle_unit(p.msx2, p.vdp_wait)),
+      refill_cycles_(refill_step_cycles * buffer_units(bitmap_bits_, minimum_duration_, p.psg_buffer_factor)),
+      base_cost_(unit_ * bitmap_bits_ + refill_cycles_ + frame_fixed_cycles),
+      draw_time_factor_(p.draw_time_factor)
+{
+}
+
+std::int32_t PacedRecordCost::ticks(std::int64_t changed) const
+{
+    const auto t = static_cast<std::int32_t>(static_cast<double>(base_cost_ + unit_ * changed) * draw_time_factor_ /
+                                                 z80_clock * 60.0 + 0.99);
+    return std::max(t, minimum_duration_);
+}
+
+std::int32_t lead_in_pictures(const BuildParameters& p, std::int32_t area_blocks, double picture_rate)
+{
+    // The first record is over before the lead-in's pictures are.
+    const double whole_picture_ticks = PacedRecordCost(p, area_blocks).ticks(area_blocks);
+    return static_cast<std::int32_t>(std::ceil(whole_picture_ticks * picture_rate / 60.0 - 1e-9));
+}
+
 FrameLoopResult run_paced_frame_loop(const FrameLoopInputs& in, const Palette16& working_palette,
                                      BuilderWorkspace& work)
 {
@@ -134,20 +159,12 @@ FrameLoopResult run_paced_frame_loop(const FrameLoopInputs& in, const Palette16&
     if (cache.get(in.frame_schedule[0], result.result_message) == nullptr) return result;
     const PictureGeometry geometry = cache.geometry();
     const std::int32_t area_blocks = geometry.columns * geometry.rows;
-    const std::int32_t bitmap_bits = (area_blocks + 7) / 8 * 8;
-    const std::int32_t minimum_duration = std::min(p.frame_ticks, 9);
-    const std::int64_t unit = cycle_unit(p.msx2, p.vdp_wait);
-    const std::int64_t refill_cycles =
-        refill_step_cycles * buffer_units(bitmap_bits, minimum_duration, p.psg_buffer_factor);
-    const std::int64_t base_cost = unit * bitmap_bits + refill_cycles + frame_fixed_cycles;
-    // From the frame's start to its first block's sample.
-    const std::int64_t first_block_cycles = refill_cycles + first_block_after_refills_cycles;
-    // The duration the normal timing gives a frame of c changed blocks.
-    const auto ticks_for = [&](std::int64_t c) {
-        const auto t = static_cast<std::int32_t>(static_cast<double>(base_cost + unit * c) * p.draw_time_factor /
-                                                     z80_clock * 60.0 + 0.99);
-        return std::max(t, minimum_duration);
-    };
+    const PacedRecordCost cost(p, area_blocks);
+    const std::int32_t bitmap_bits = cost.bitmap_bits();
+    const std::int32_t minimum_duration = cost.minimum_duration();
+    const std::int64_t unit = cost.unit();
+    const std::int64_t first_block_cycles = cost.first_block_cycles();
+    const auto ticks_for = [&](std::int64_t c) { return cost.ticks(c); };
     const auto record_bytes = [&](std::int64_t c) { return std::int64_t{bitmap_bits / 8} + 1 + 16 * c; };
     const RoomPlan plan(std::int64_t{in.rom_size} - in.data_start - sound_needed(in.total_ticks, in.sound_file_length),
                         record_bytes(area_blocks), in.total_ticks);

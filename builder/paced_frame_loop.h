@@ -12,8 +12,39 @@
 // - each block comes from the picture due in the middle of the time it will
 //   be on screen, counting from the moment the engine draws it, so that the
 //   drawing lag does not show as a delay.
+#include "build_parameters.h"
 #include "colour_model.h"
 #include "frame_loop.h"
+#include "frame_timing.h"
+
+// What a record of the paced loop costs the engine, for a picture area of
+// area_blocks blocks.
+class PacedRecordCost {
+public:
+    PacedRecordCost(const BuildParameters& p, std::int32_t area_blocks);
+    // The duration the frame timing gives a record of changed blocks.
+    std::int32_t ticks(std::int64_t changed) const;
+    std::int32_t bitmap_bits() const { return bitmap_bits_; }
+    std::int32_t minimum_duration() const { return minimum_duration_; }
+    std::int64_t unit() const { return unit_; }
+    // From the frame cycle's start to the first block's sound sample.
+    std::int64_t first_block_cycles() const { return refill_cycles_ + first_block_after_refills_cycles; }
+
+private:
+    std::int32_t bitmap_bits_;
+    std::int32_t minimum_duration_;
+    std::int64_t unit_;
+    std::int64_t refill_cycles_;
+    std::int64_t base_cost_;
+    double draw_time_factor_;
+};
+
+// How many pictures a clip must open with, all the same as its first, for
+// the engine to have drawn that picture whole when the clip's own time
+// begins: the first record redraws every block of the area, which takes
+// longer than a picture lasts, and a clip that starts on a half-drawn
+// screen looks wrong from its first moment.
+std::int32_t lead_in_pictures(const BuildParameters& p, std::int32_t area_blocks, double picture_rate);
 
 FrameLoopResult run_paced_frame_loop(const FrameLoopInputs& in, const Palette16& working_palette,
                                      BuilderWorkspace& work);

@@ -1,5 +1,6 @@
 #include "picture_series.h"
 
+#include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
@@ -98,13 +99,15 @@ SeriesResult import_picture_series(const std::string& video_path, const std::str
     }
     result.size = settings.size ? *settings.size : default_picture_size(facts.display_aspect);
     video->set_output(result.size, settings.framing);
+    if (settings.lead_in) result.lead_in = std::clamp(settings.lead_in(result.size), 0, most_pictures / 2);
+    const int room = most_pictures - result.lead_in;
 
     double length = settings.duration;
     if (facts.duration > 0.0 && (length < 0.0 || settings.start + length > facts.duration))
         length = facts.duration - settings.start;
-    int expected = length > 0.0 ? static_cast<int>(std::ceil(length * settings.rate - 1e-9)) : most_pictures;
-    const int limit = settings.duration >= 0.0 ? std::min(expected, most_pictures) : most_pictures;
-    expected = std::min(std::max(expected, 1), most_pictures);
+    int expected = length > 0.0 ? static_cast<int>(std::ceil(length * settings.rate - 1e-9)) : room;
+    const int limit = settings.duration >= 0.0 ? std::min(expected, room) : room;
+    expected = std::min(std::max(expected, 1), room) + result.lead_in;
 
     // Decoding and scaling run on this thread's helper; quantising and
     // writing here, in picture order.
@@ -130,14 +133,19 @@ SeriesResult import_picture_series(const std::string& video_path, const std::str
     SourceFrame frame;
     while (queue.pop(frame)) {
         const ScreenPicture picture = quantiser.quantise(frame);
-        const int n = result.pictures;
-        std::string written = write_picture_pair(series_file(folder, base_name, n, ".s02"),
-                                                 series_file(folder, base_name, n, ".bmp"), picture, frame);
+        // The first picture also fills the lead-in.
+        const int copies = result.pictures == 0 ? 1 + result.lead_in : 1;
+        std::string written;
+        for (int k = 0; k < copies && written.empty(); ++k) {
+            const int n = result.pictures;
+            written = write_picture_pair(series_file(folder, base_name, n, ".s02"),
+                                         series_file(folder, base_name, n, ".bmp"), picture, frame);
+            if (written.empty()) ++result.pictures;
+        }
         if (!written.empty()) {
             result.message = written;
             break;
         }
-        ++result.pictures;
         if (progress.progress_tick(100.0 * result.pictures / std::max(expected, result.pictures)) ==
             ProgressAnswer::cancel) {
             result.cancelled = true;

@@ -2,6 +2,7 @@
 // A video's pictures as the builder reads them: "<NAME><NNNN>.s02" with the
 // matching 24-bit "<NAME><NNNN>.bmp", one pair for every 1/rate s of the
 // chosen stretch of the video.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -20,12 +21,17 @@ struct SeriesSettings {
     std::optional<PictureSize> size;  // the largest that keeps the video's aspect when not given
     Framing framing = Framing::fit;
     QuantiserSettings quantiser;
+    // How many more times the first picture is written ahead of the clip,
+    // given the series' size: time for the engine to draw it whole before
+    // the clip begins. None when empty.
+    std::function<int(PictureSize)> lead_in;
 };
 
 struct SeriesResult {
     std::string message;  // empty on success; else what is wrong, naming the file
     bool cancelled = false;
-    int pictures = 0;
+    int pictures = 0;  // the lead-in's included
+    int lead_in = 0;   // pictures ahead of the clip, the same as its first
     PictureSize size;
     int skipped_frames = 0;    // frames the decoder refused on the way
     bool cut_at_limit = false;  // the video held more than most_pictures

@@ -11,9 +11,14 @@
 // end the peak resident memory.
 //
 // usage: viewer_bench [FOLDER] [--rate R] [--mbit N] [--only TEXT] [--reuse] [--diffusion | --plain] [--carry X]
+//                     [--no-lead-in]
 // The defaults are `reelcart make`'s: 10 pictures a second, ordered dither
-// as the importer does it by default. --plain is the reference the others
-// are judged against: a per-row pair search with no dither and no memory.
+// as the importer does it by default, and the clip opening with its first
+// picture held while the engine draws it. The clip's time, which the
+// distance through the engine is measured over, begins after that lead-in;
+// the lead-in's own ticks, against the first frame, are printed apart.
+// --plain is the reference the others are judged against: a per-row pair
+// search with no dither and no memory.
 // The footage is kept in FOLDER (default: the temporary folder) between runs;
 // --reuse also keeps the imported pictures (no import time is measured then).
 // Each build's distance at every tick goes to FOLDER/CLIP/ticks-MODE.txt.
@@ -34,10 +39,12 @@
 #include <vector>
 
 #include "build_form.h"
+#include "build_parameters.h"
 #include "camera_footage.h"
 #include "cartridge_layout.h"
 #include "cartridge_screen.h"
 #include "frame_sources.h"
+#include "paced_frame_loop.h"
 #include "picture_distance.h"
 #include "picture_quantiser.h"
 #include "picture_series.h"
@@ -58,6 +65,7 @@ struct Options {
     DitherMode dither = DitherMode::ordered;
     bool hold_rows = true;
     float carry = QuantiserSettings{}.error_carry;  // the ordered dither's error carried down
+    bool lead_in = true;
 };
 
 struct QuietProgress final : ProgressSink {
@@ -201,46 +209,68 @@ private:
 };
 
 struct ImportFigures {
-    int pictures = 0;
+    int pictures = 0;  // the lead-in's included
+    int lead_in = 0;
     PictureSize size;
     double ms_per_picture = 0.0;
     double delta_e = 0.0;
     double changed_share = 0.0;  // of the picture's blocks, picture to picture
 };
 
+// The build's settings: make's, with the picture rate given.
+BuildFormValues build_form(double rate)
+{
+    BuildFormValues form;
+    form.picture_path = "clip0000.s02";
+    form.picture_rate = std::to_string(rate);
+    return form;
+}
+
+// Pictures ahead of the clip, as make writes them.
+int lead_in_for(PictureSize size, double rate)
+{
+    BuildParameters p;
+    read_number_fields(build_form(rate), p);
+    read_choices(build_form(rate), p);
+    return lead_in_pictures(p, size.width / 8 * (size.height / 8), rate);
+}
+
 ImportFigures import_clip(const fs::path& video, const fs::path& folder, double rate, const QuantiserSettings& quantiser,
-                          bool reuse)
+                          bool lead_in, bool reuse)
 {
     ImportFigures f;
     if (reuse && fs::exists(series_file(folder.string(), "clip", 0, ".bmp"))) {
         while (fs::exists(series_file(folder.string(), "clip", f.pictures, ".bmp"))) ++f.pictures;
         const SourceFrame first = read_bmp(series_file(folder.string(), "clip", 0, ".bmp"));
         f.size = {first.width, first.height};
+        if (lead_in) f.lead_in = lead_in_for(f.size, rate);
     } else {
         fs::remove_all(folder);
         fs::create_directories(folder);
         SeriesSettings settings;
         settings.rate = rate;
         settings.quantiser = quantiser;
+        if (lead_in) settings.lead_in = [rate](PictureSize size) { return lead_in_for(size, rate); };
         QuietProgress progress;
         const auto start = std::chrono::steady_clock::now();
         const SeriesResult series = import_picture_series(video.string(), folder.string(), "clip", settings, progress);
         const double seconds = seconds_since(start);
         if (!series.message.empty()) std::fprintf(stderr, "viewer_bench: %s\n", series.message.c_str());
         f.pictures = series.pictures;
+        f.lead_in = series.lead_in;
         f.size = series.size;
-        f.ms_per_picture = f.pictures > 0 ? 1000.0 * seconds / f.pictures : 0.0;
+        f.ms_per_picture = f.pictures > f.lead_in ? 1000.0 * seconds / (f.pictures - f.lead_in) : 0.0;
     }
 
     DistanceAverage average;
     ScreenPicture previous{};
     double changed = 0.0;
     const int columns = f.size.width / 8, rows = f.size.height / 8;
-    for (int n = 0; n < f.pictures; ++n) {
+    for (int n = f.lead_in; n < f.pictures; ++n) {
         const ScreenPicture picture = read_s02(series_file(folder.string(), "clip", n, ".s02"));
         average.add(shown_picture(picture, msx1_built_in_palette, f.size.width, f.size.height),
                     read_bmp(series_file(folder.string(), "clip", n, ".bmp")));
-        if (n > 0)
+        if (n > f.lead_in)
             for (int by = 0; by < rows; ++by)
                 for (int bx = 0; bx < columns; ++bx) {
                     const auto at = static_cast<std::size_t>((by * 32 + bx) * 8);
@@ -252,13 +282,15 @@ ImportFigures import_clip(const fs::path& video, const fs::path& folder, double 
         previous = picture;
     }
     f.delta_e = average.mean();
-    f.changed_share = f.pictures > 1 ? changed / ((f.pictures - 1) * columns * rows) : 0.0;
+    const int clip_pictures = f.pictures - f.lead_in;
+    f.changed_share = clip_pictures > 1 ? changed / ((clip_pictures - 1) * columns * rows) : 0.0;
     return f;
 }
 
 struct EngineFigures {
     std::string summary;
-    double delta_e = 0.0;
+    double delta_e = 0.0;         // over the clip's time
+    double lead_in_delta_e = 0.0;  // over the lead-in, against the first frame
     double changed_share = 0.0;   // blocks redrawn per frame record, of the picture's blocks
     double frames_per_second = 0.0;
 };
@@ -291,10 +323,8 @@ EngineFigures build_and_watch(const fs::path& video, const fs::path& folder, con
     write_bytes(folder / "sound.bin", std::vector<std::uint8_t>(static_cast<std::size_t>((ticks + 13) * 7120 / 60)));
     write_bytes(folder / "psgtable.bin", std::vector<std::uint8_t>(768));
 
-    BuildFormValues form;
-    form.picture_path = "clip0000.s02";
+    BuildFormValues form = build_form(rate);
     form.last_number = std::to_string(import.pictures - 1);
-    form.picture_rate = std::to_string(rate);
     form.mbit = mbit;
     form.choice = choice;
     const fs::path before = fs::current_path();
@@ -315,16 +345,22 @@ EngineFigures build_and_watch(const fs::path& video, const fs::path& folder, con
     }
     source->set_output(import.size, Framing::fit);
     DistanceAverage average(folder / (choice == BlockChoice::paced ? "ticks-paced.txt" : "ticks-exact.txt"));
+    DistanceAverage lead_in;
+    const int lead_in_ticks = static_cast<int>(import.lead_in * 60.0 / rate);
     SourceFrame due;
     const std::string watched = watch_cartridge(
         rom, RomType::k16, centred_area(import.size.width, import.size.height), ticks,
         [&](int tick, const SourceFrame& shown) {
             SourceFrame next;
-            if (source->frame_at(tick / 60.0, next, error) == VideoSource::Result::frame) due = std::move(next);
-            average.add(shown, due);
+            const int clip_tick = std::max(tick - lead_in_ticks, 0);
+            if ((clip_tick > 0 || due.rgb.empty()) &&
+                source->frame_at(clip_tick / 60.0, next, error) == VideoSource::Result::frame)
+                due = std::move(next);
+            (tick < lead_in_ticks ? lead_in : average).add(shown, due);
         });
     if (!watched.empty()) f.summary = watched;
     f.delta_e = average.mean();
+    f.lead_in_delta_e = lead_in.mean();
     return f;
 }
 
@@ -351,6 +387,7 @@ Options read_options(int argc, char** argv)
             o.carry = 0.0f;
         }
         else if (arg == "--carry" && i + 1 < argc) o.carry = std::stof(argv[++i]);
+        else if (arg == "--no-lead-in") o.lead_in = false;
         else o.folder = arg;
     }
     return o;
@@ -381,11 +418,11 @@ int main(int argc, char** argv)
     quantiser.dither = options.dither;
     quantiser.error_carry = options.carry;
     quantiser.hold_rows = options.hold_rows;
-    std::vector<std::string> summaries;
+    std::vector<std::string> summaries, lead_ins;
     for (const FootageClip& clip : clips) {
         const fs::path video = options.folder / (slug(clip.name) + ".mp4");
         const fs::path folder = options.folder / slug(clip.name);
-        const ImportFigures import = import_clip(video, folder, options.rate, quantiser, options.reuse);
+        const ImportFigures import = import_clip(video, folder, options.rate, quantiser, options.lead_in, options.reuse);
         const EngineFigures exact = build_and_watch(video, folder, import, options.rate, options.mbit, BlockChoice::exact);
         const EngineFigures paced = build_and_watch(video, folder, import, options.rate, options.mbit, BlockChoice::paced);
         std::printf("%-13s %5d %7.1f | %9.2f %6.1f%% | %9.2f %6.1f%% %6.2f | %9.2f %6.1f%% %6.2f\n", clip.name.c_str(),
@@ -394,6 +431,17 @@ int main(int argc, char** argv)
                     100.0 * paced.changed_share, paced.frames_per_second);
         std::fflush(stdout);
         summaries.push_back(clip.name + ": exact \"" + exact.summary + "\", paced \"" + paced.summary + "\"");
+        if (import.lead_in > 0) {
+            char text[160];
+            std::snprintf(text, sizeof text, "%s: %d pictures (%d ticks), dE2000 exact %.2f, paced %.2f",
+                          clip.name.c_str(), import.lead_in, static_cast<int>(import.lead_in * 60.0 / options.rate),
+                          exact.lead_in_delta_e, paced.lead_in_delta_e);
+            lead_ins.emplace_back(text);
+        }
+    }
+    if (!lead_ins.empty()) {
+        std::printf("\nlead-in (first picture held while the engine draws it, not counted above):\n");
+        for (const std::string& s : lead_ins) std::printf("  %s\n", s.c_str());
     }
     std::printf("\nbuild summaries:\n");
     for (const std::string& s : summaries) std::printf("  %s\n", s.c_str());

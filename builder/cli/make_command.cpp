@@ -38,6 +38,7 @@ struct MakeOptions {
     BuildChoices build = without_size();
     bool exact = false;
     bool no_preview = false;
+    bool no_lead_in = false;
 };
 
 class TerminalReporter final : public MakeReporter {
@@ -64,6 +65,9 @@ void print_summary(const MakeOptions& options, const MakeSettings& settings, con
     std::printf("  %d Mbit %s cartridge; %d pictures of %dx%d, %g a second; %s\n", result.mbit,
                 options.build.type.c_str(), series.pictures, series.size.width, series.size.height,
                 settings.pictures.rate, result.sound_present ? "with sound" : "silent");
+    if (series.lead_in > 0)
+        std::printf("  the first %d pictures are the clip's first, held %.1f s in silence while the engine draws it\n",
+                    series.lead_in + 1, series.lead_in / settings.pictures.rate);
     std::printf("  work folder %s: %s0000-%04d (.s02, .bmp), sound.wav, sound.bin, psgtable.bin, sound_test.wav\n",
                 folder_text(settings.work_folder).c_str(), settings.base_name.c_str(), last);
     if (!preview_folder.empty())
@@ -86,6 +90,7 @@ int make(MakeOptions& options)
     settings.build = options.build.form;
     settings.mbit_given = !options.build.mbit.empty();
     settings.exact_sound = options.exact;
+    settings.lead_in = !options.no_lead_in;
     // The size is found with exact builds; the cartridge then gets the choice asked for.
     settings.paced_blocks = settings.build.choice == BlockChoice::paced;
     settings.build.choice = BlockChoice::exact;
@@ -149,6 +154,10 @@ void add_make_command(ProgramCommandLine& line)
     add_build_choices(*command, options->build, "the smallest that holds the whole clip");
     command->add_flag("--exact", options->exact, "convert the sound with the exact search (as trivox convert) "
                                                  "instead of the quality one (as trivox convert --quality)")
+        ->disable_flag_override();
+    command->add_flag("--no-lead-in", options->no_lead_in,
+                      "start the clip at once, on a screen the engine is still drawing; by default the first "
+                      "picture is held in silence until it is drawn whole (0.2-0.3 s)")
         ->disable_flag_override();
     command->add_flag("--no-preview", options->no_preview, "skip the preview on the built-in MSX")
         ->disable_flag_override();

@@ -11,6 +11,7 @@
 #include "file_failure_recorder.h"
 #include "file_messages.h"
 #include "kept_message.h"
+#include "paced_frame_loop.h"
 #include "rom_type.h"
 #include "run_build.h"
 #include "run_conversion.h"
@@ -81,16 +82,20 @@ void remove_stale_pictures(const MakeSettings& settings, int first_stale)
     }
 }
 
-// sound.wav at the engine's rate, as long as the build will read; silence
-// when the video has no sound.
+// sound.wav at the engine's rate, as long as the build will read, silent
+// through the lead-in; silence when the video has no sound.
 bool write_sound_wav(const MakeSettings& settings, double clip_seconds, MakeResult& result, MakeReporter& reporter)
 {
     const auto count = static_cast<std::size_t>(std::ceil((clip_seconds + read_ahead_seconds) * stream_bytes_per_second));
+    const auto lead_in = std::min(count, static_cast<std::size_t>(std::lround(result.series.lead_in /
+                                                                               settings.pictures.rate * engine_sample_rate)));
     SoundTrack track;
     if (std::string error = read_sound_track(settings.video_path, settings.pictures.start,
-                                             static_cast<double>(count) / engine_sample_rate, engine_sample_rate, track);
+                                             static_cast<double>(count - lead_in) / engine_sample_rate,
+                                             engine_sample_rate, track);
         !error.empty())
         return fail(result, settings.video_path, error);
+    track.samples.insert(track.samples.begin(), lead_in, 0.0f);
     result.sound_present = track.present;
     if (!track.present) reporter.note(settings.video_path, "has no sound; the cartridge plays silence");
     if (track.skipped_packets > 0)
@@ -244,8 +249,17 @@ MakeResult make_cartridge(const MakeSettings& settings, MakeReporter& reporter)
     MakeResult result;
     if (!make_work_folder(settings.work_folder, result)) return result;
 
-    result.series = import_picture_series(settings.video_path, settings.work_folder, settings.base_name,
-                                          settings.pictures, reporter.stage("importing"));
+    SeriesSettings pictures = settings.pictures;
+    if (settings.lead_in) {
+        BuildParameters build;
+        read_number_fields(settings.build, build);
+        read_choices(settings.build, build);
+        pictures.lead_in = [build, rate = pictures.rate](PictureSize size) {
+            return lead_in_pictures(build, size.width / 8 * (size.height / 8), rate);
+        };
+    }
+    result.series = import_picture_series(settings.video_path, settings.work_folder, settings.base_name, pictures,
+                                          reporter.stage("importing"));
     if (result.series.cancelled) {
         result.cancelled = true;
         return result;

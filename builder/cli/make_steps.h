@@ -21,6 +21,9 @@ struct MakeSettings {
     // The paced block choice for the cartridge (the size is still found with
     // exact builds); false: the blocks reelcart build chooses.
     bool paced_blocks = true;
+    // The clip opens with its first picture held, in silence, for as long
+    // as the engine takes to draw it whole.
+    bool lead_in = true;
 };
 
 // What the chain tells its caller as it goes.

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -17,8 +18,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "build_form.h"
+#include "build_parameters.h"
 #include "engine_run.h"
 #include "level_table.h"
+#include "paced_frame_loop.h"
 #include "screen_image.h"
 #include "temporary_folder.h"
 #include "test_files.h"
@@ -78,6 +82,35 @@ double played_pitch(const std::vector<Sample>& samples)
     return crossings / seconds;
 }
 
+// The blocks of picture rows 3-20 (a 256 × 144 picture, centred) whose
+// colours VRAM still holds blank: the engine has not drawn them yet. A
+// drawn block never shows colour 0.
+int blank_area_blocks(const Machine& machine)
+{
+    const auto& vram = machine.vdp().vram();
+    int blank = 0;
+    for (int b = 3 * 32; b < 21 * 32; ++b)
+        for (int line = 0; line < 8; ++line)
+            if ((vram[0x2000 + b * 8 + line] & 0x0F) == 0 || (vram[0x2000 + b * 8 + line] & 0xF0) == 0) {
+                ++blank;
+                break;
+            }
+    return blank;
+}
+
+// The standard deviation of the level sums the engine sent.
+double level_spread(const std::vector<Sample>& samples)
+{
+    double sum = 0.0, squares = 0.0;
+    for (const Sample& s : samples) {
+        const double v = level_table[s.a & 15] + level_table[s.b & 15] + level_table[s.c & 15];
+        sum += v;
+        squares += v * v;
+    }
+    const double n = static_cast<double>(samples.size());
+    return std::sqrt(std::max(squares / n - sum * sum / (n * n), 0.0));
+}
+
 TEST(MakeCommand, VideoBecomesACartridgeThatShowsAndPlaysIt)
 {
     TemporaryFolder folder;
@@ -93,11 +126,26 @@ TEST(MakeCommand, VideoBecomesACartridgeThatShowsAndPlaysIt)
     const CommandResult made = reelcart(folder.path(), "make 'gradient tone.mkv' --no-preview --repeat 0");
     ASSERT_EQ(made.status, 0) << made.err;
     EXPECT_NE(made.out.find("gradient tone.rom"), std::string::npos) << made.out;
+
+    // The clip opens with its first picture held for as long as the engine
+    // takes to draw the whole area; 2 s at 10 pictures a second follow.
+    BuildParameters defaults;
+    read_number_fields(BuildFormValues{}, defaults);
+    read_choices(BuildFormValues{}, defaults);
+    const int lead_in = lead_in_pictures(defaults, 32 * 18, 10.0);
+    ASSERT_GE(lead_in, 1);
     const fs::path work = folder.path() / "gradient tone.reelcart";
-    for (const char* name : {"gradient tone0000.s02", "gradient tone0000.bmp", "gradient tone0019.s02",
-                             "sound.wav", "sound.bin", "psgtable.bin"})
-        EXPECT_TRUE(fs::exists(work / name)) << name;
-    EXPECT_FALSE(fs::exists(work / "gradient tone0020.s02"));  // 2 s at 10 pictures a second
+    const auto picture = [&](int n, const char* extension) {
+        char name[64];
+        std::snprintf(name, sizeof name, "gradient tone%04d%s", n, extension);
+        return work / name;
+    };
+    for (const fs::path& path : {picture(0, ".s02"), picture(0, ".bmp"), picture(lead_in + 19, ".s02"),
+                                 work / "sound.wav", work / "sound.bin", work / "psgtable.bin"})
+        EXPECT_TRUE(fs::exists(path)) << path;
+    EXPECT_FALSE(fs::exists(picture(lead_in + 20, ".s02")));
+    for (int n = 1; n <= lead_in; ++n) EXPECT_EQ(read_file(picture(n, ".s02")), read_file(picture(0, ".s02"))) << n;
+    EXPECT_NE(read_file(picture(lead_in + 1, ".s02")), read_file(picture(0, ".s02")));
     const std::vector<std::uint8_t> rom = read_file(folder.path() / "gradient tone.rom");
     // The smallest size that holds the whole clip.
     EXPECT_EQ(made.out.find("data over"), std::string::npos) << made.out;
@@ -107,7 +155,11 @@ TEST(MakeCommand, VideoBecomesACartridgeThatShowsAndPlaysIt)
     config.cartridge = rom;
     Machine machine(config);
     ASSERT_TRUE(run_to_playback(machine, RomType::k16));
-    std::vector<EngineEvent> events = run_recording_events(machine, RomType::k16, msx_clock_hz);
+    // When the clip's own time begins, the whole area is drawn.
+    const std::uint64_t lead_in_tstates = static_cast<std::uint64_t>(lead_in) * msx_clock_hz / 10;
+    std::vector<EngineEvent> events = run_recording_events(machine, RomType::k16, lead_in_tstates);
+    EXPECT_EQ(blank_area_blocks(machine), 0);
+    events = run_recording_events(machine, RomType::k16, msx_clock_hz - lead_in_tstates);
 
     // One second in: the picture area (rows 3-20 of blocks) shows the
     // gradient, dark at the top and light at the bottom in green.
@@ -120,8 +172,16 @@ TEST(MakeCommand, VideoBecomesACartridgeThatShowsAndPlaysIt)
     EXPECT_LT(green_at(24 + 4), 90);
     EXPECT_GT(green_at(24 + 139), 150);
 
-    const std::vector<Sample> samples = played_samples(machine.psg());
+    // Silence through the lead-in, then the tone.
+    std::vector<Sample> samples = played_samples(machine.psg());
     ASSERT_GT(samples.size(), 6000u);
+    const std::uint64_t clip_start = samples.front().clock + lead_in_tstates;
+    const std::vector<Sample> lead_in_samples(samples.begin(), std::find_if(samples.begin(), samples.end(), [&](const Sample& x) {
+                                                  return x.clock >= clip_start - msx_clock_hz / 100;
+                                              }));
+    EXPECT_GT(lead_in_samples.size(), 500u);
+    std::erase_if(samples, [&](const Sample& x) { return x.clock < clip_start + msx_clock_hz / 100; });
+    EXPECT_LT(level_spread(lead_in_samples), level_spread(samples) / 20);
     EXPECT_NEAR(played_pitch(samples), 440.0, 9.0);
 
     // Played once, the clip ends within its 2 s and a little.
@@ -129,6 +189,33 @@ TEST(MakeCommand, VideoBecomesACartridgeThatShowsAndPlaysIt)
     bool ended = false;
     for (const EngineEvent& e : events) ended = ended || e.kind == EngineEvent::clip_end;
     EXPECT_TRUE(ended);
+}
+
+// Without the lead-in the clip starts at once, on a screen the engine is
+// still drawing, and the series is the video's pictures alone.
+TEST(MakeCommand, NoLeadInStartsAtOnce)
+{
+    TemporaryFolder folder;
+    ClipFormat clip;
+    clip.width = 320;
+    clip.height = 180;
+    clip.frame_count = 30;
+    clip.audio_codec = "";
+    ASSERT_EQ(write_video_clip(folder.file("at once.mkv"), clip, moving_gradient, {}), "");
+
+    const CommandResult made = reelcart(folder.path(), "make 'at once.mkv' --no-preview --no-lead-in");
+    ASSERT_EQ(made.status, 0) << made.err;
+    const fs::path work = folder.path() / "at once.reelcart";
+    EXPECT_TRUE(fs::exists(work / "at once0009.s02"));
+    EXPECT_FALSE(fs::exists(work / "at once0010.s02"));  // 1 s at 10 pictures a second
+    EXPECT_NE(read_file(work / "at once0001.s02"), read_file(work / "at once0000.s02"));
+
+    MachineConfig config;
+    config.cartridge = read_file(folder.path() / "at once.rom");
+    Machine machine(config);
+    ASSERT_TRUE(run_to_playback(machine, RomType::k16));
+    run_recording_events(machine, RomType::k16, msx_clock_hz / 10);
+    EXPECT_GT(blank_area_blocks(machine), 0);
 }
 
 TEST(MakeCommand, BadInputIsRefusedAndLeavesWhatWasThere)
