@@ -21,7 +21,8 @@
 // search with no dither and no memory.
 // The footage is kept in FOLDER (default: the temporary folder) between runs;
 // --reuse also keeps the imported pictures (no import time is measured then).
-// Each build's distance at every tick goes to FOLDER/CLIP/ticks-MODE.txt.
+// Each build's distance at every tick goes to FOLDER/CLIP/ticks-MODE.txt,
+// the importer's at every picture to FOLDER/CLIP/pictures-importer.txt.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -262,7 +263,7 @@ ImportFigures import_clip(const fs::path& video, const fs::path& folder, double 
         f.ms_per_picture = f.pictures > f.lead_in ? 1000.0 * seconds / (f.pictures - f.lead_in) : 0.0;
     }
 
-    DistanceAverage average;
+    DistanceAverage average(folder / "pictures-importer.txt");
     ScreenPicture previous{};
     double changed = 0.0;
     const int columns = f.size.width / 8, rows = f.size.height / 8;
