@@ -157,7 +157,7 @@ void add_make_command(ProgramCommandLine& line)
         ->disable_flag_override();
     command->add_flag("--no-lead-in", options->no_lead_in,
                       "start the clip at once, on a screen the engine is still drawing; by default the first "
-                      "picture is held in silence until it is drawn whole (0.2-0.3 s)")
+                      "picture is held in silence until it is drawn whole (about a quarter of a second)")
         ->disable_flag_override();
     command->add_flag("--no-preview", options->no_preview, "skip the preview on the built-in MSX")
         ->disable_flag_override();
