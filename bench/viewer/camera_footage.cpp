@@ -41,10 +41,12 @@ double shake_offset(double t, double phase)
 
 class Camera {
 public:
-    explicit Camera(const FootageClip& clip) : clip_(clip), random_(12345)
+    Camera(const FootageClip& clip, const RgbPicture* photo) : clip_(clip), random_(12345)
     {
         for (const LandscapeChoice& choice : clip.landscapes)
-            landscapes_.push_back(paint_landscape(choice.theme, choice.seed, landscape_width, landscape_height));
+            landscapes_.push_back(photo != nullptr
+                                      ? *photo
+                                      : paint_landscape(choice.theme, choice.seed, landscape_width, landscape_height));
     }
 
     void film(int index, RgbPicture& picture)
@@ -143,7 +145,7 @@ std::vector<FootageClip> benchmark_footage()
     return clips;
 }
 
-std::string write_footage(const FootageClip& clip, const std::string& path)
+std::string write_footage(const FootageClip& clip, const std::string& path, const RgbPicture* photo)
 {
     ClipFormat format;
     format.width = clip.width;
@@ -152,7 +154,7 @@ std::string write_footage(const FootageClip& clip, const std::string& path)
     format.frame_count = static_cast<int>(std::lround(clip.seconds() * clip.frames_per_second));
     format.video_codec = "libx264";
     format.audio_codec.clear();
-    Camera camera(clip);
+    Camera camera(clip, photo);
     const PictureMaker film = [&camera](int index, RgbPicture& picture) { camera.film(index, picture); };
     std::string error = write_video_clip(path, format, film, {});
     if (!error.empty()) {

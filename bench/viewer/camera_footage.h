@@ -50,6 +50,8 @@ std::vector<FootageClip> benchmark_footage();
 inline constexpr int landscape_width = 2400;
 inline constexpr int landscape_height = 900;
 
-// Encodes the clip into path (container from the extension). Returns "" or
-// what went wrong.
-std::string write_footage(const FootageClip& clip, const std::string& path);
+// Encodes the clip into path (container from the extension). A photo, when
+// given (landscape_width × landscape_height), stands in for every landscape:
+// the same camera work over a real picture's texture. Returns "" or what
+// went wrong.
+std::string write_footage(const FootageClip& clip, const std::string& path, const RgbPicture* photo = nullptr);

@@ -11,7 +11,7 @@
 // end the peak resident memory.
 //
 // usage: viewer_bench [FOLDER] [--rate R] [--mbit N] [--only TEXT] [--reuse] [--diffusion | --plain] [--carry X]
-//                     [--no-lead-in]
+//                     [--no-lead-in] [--photo FILE]
 // The defaults are `reelcart make`'s: 10 pictures a second, ordered dither
 // as the importer does it by default, and the clip opening with its first
 // picture held while the engine draws it. The clip's time, which the
@@ -19,6 +19,9 @@
 // the lead-in's own ticks, against the first frame, are printed apart.
 // --plain is the reference the others are judged against: a per-row pair
 // search with no dither and no memory.
+// --photo films the same camera work over a picture of your own (a camera
+// photo gives real texture and colour; any picture FFmpeg reads) in place of
+// the painted landscapes.
 // The footage is kept in FOLDER (default: the temporary folder) between runs;
 // --reuse also keeps the imported pictures (no import time is measured then).
 // Each build's distance at every tick goes to FOLDER/CLIP/ticks-MODE.txt,
@@ -35,6 +38,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,6 +71,7 @@ struct Options {
     bool hold_rows = true;
     float carry = QuantiserSettings{}.error_carry;  // the ordered dither's error carried down
     bool lead_in = true;
+    std::string photo;
 };
 
 struct QuietProgress final : ProgressSink {
@@ -106,20 +111,42 @@ std::string slug(const std::string& name)
     return s;
 }
 
+// The photo scaled to fill a landscape, or what is wrong with it.
+std::string read_photo(const std::string& path, std::optional<RgbPicture>& photo)
+{
+    std::string error;
+    std::unique_ptr<VideoSource> source = VideoSource::open(path, error);
+    if (!source) return error;
+    source->set_output({landscape_width, landscape_height}, Framing::fill);
+    SourceFrame frame;
+    if (source->frame_at(0.0, frame, error) != VideoSource::Result::frame) return error.empty() ? "holds no picture" : error;
+    photo.emplace(frame.width, frame.height);
+    photo->rgb = std::move(frame.rgb);
+    return "";
+}
+
 // Generates the clips that are not there yet, in a child process, so that
 // the painting's memory does not count in the peak measured here.
-bool make_footage(const std::vector<FootageClip>& clips, const fs::path& folder)
+bool make_footage(const std::vector<FootageClip>& clips, const fs::path& folder, const std::string& photo_path,
+                  const std::string& suffix)
 {
     const pid_t child = fork();
     if (child < 0) return false;
     if (child == 0) {
         int failures = 0;
+        std::optional<RgbPicture> photo;
+        if (!photo_path.empty())
+            if (const std::string error = read_photo(photo_path, photo); !error.empty()) {
+                std::fprintf(stderr, "viewer_bench: %s: %s\n", photo_path.c_str(), error.c_str());
+                _exit(1);
+            }
         for (const FootageClip& clip : clips) {
-            const fs::path path = folder / (slug(clip.name) + ".mp4");
+            const fs::path path = folder / (slug(clip.name) + suffix + ".mp4");
             if (fs::exists(path)) continue;
             std::printf("filming \"%s\" (%.1f s) ...\n", clip.name.c_str(), clip.seconds());
             std::fflush(stdout);
-            const std::string error = write_footage(clip, (folder / "filming.mp4").string());
+            const std::string error =
+                write_footage(clip, (folder / "filming.mp4").string(), photo ? &*photo : nullptr);
             if (!error.empty()) {
                 std::fprintf(stderr, "viewer_bench: %s: %s\n", path.c_str(), error.c_str());
                 ++failures;
@@ -389,6 +416,7 @@ Options read_options(int argc, char** argv)
         }
         else if (arg == "--carry" && i + 1 < argc) o.carry = std::stof(argv[++i]);
         else if (arg == "--no-lead-in") o.lead_in = false;
+        else if (arg == "--photo" && i + 1 < argc) o.photo = argv[++i];
         else o.folder = arg;
     }
     return o;
@@ -402,7 +430,9 @@ int main(int argc, char** argv)
     fs::create_directories(options.folder);
     std::vector<FootageClip> clips = benchmark_footage();
     std::erase_if(clips, [&](const FootageClip& c) { return c.name.find(options.only) == std::string::npos; });
-    if (!make_footage(clips, options.folder)) return 1;
+    // Footage of a photo is kept apart from the painted one.
+    const std::string suffix = options.photo.empty() ? "" : "_" + slug(fs::path(options.photo).stem().string());
+    if (!make_footage(clips, options.folder, options.photo, suffix)) return 1;
 
     const char* dither = options.dither == DitherMode::diffusion ? "diffusion"
                          : options.dither == DitherMode::none    ? "no"
@@ -421,8 +451,8 @@ int main(int argc, char** argv)
     quantiser.hold_rows = options.hold_rows;
     std::vector<std::string> summaries, lead_ins;
     for (const FootageClip& clip : clips) {
-        const fs::path video = options.folder / (slug(clip.name) + ".mp4");
-        const fs::path folder = options.folder / slug(clip.name);
+        const fs::path video = options.folder / (slug(clip.name) + suffix + ".mp4");
+        const fs::path folder = options.folder / (slug(clip.name) + suffix);
         const ImportFigures import = import_clip(video, folder, options.rate, quantiser, options.lead_in, options.reuse);
         const EngineFigures exact = build_and_watch(video, folder, import, options.rate, options.mbit, BlockChoice::exact);
         const EngineFigures paced = build_and_watch(video, folder, import, options.rate, options.mbit, BlockChoice::paced);
