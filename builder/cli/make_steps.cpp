@@ -273,8 +273,10 @@ MakeResult make_cartridge(const MakeSettings& settings, MakeReporter& reporter)
         reporter.note(settings.video_path, std::to_string(result.series.skipped_frames) +
                                                " frames could not be decoded and were skipped");
     if (result.series.cut_at_limit)
-        reporter.note(settings.video_path, "only the first " + std::to_string(most_pictures) +
-                                               " pictures were taken, as many as a series can number");
+        reporter.note(settings.video_path,
+                      "only its first " + std::to_string(result.series.pictures - result.series.lead_in) +
+                          " pictures were taken: " + (result.series.lead_in > 0 ? "with the lead-in, " : "") +
+                          "as many as a series can number");
 
     const double clip_seconds = result.series.pictures / settings.pictures.rate;
     if (!write_sound_wav(settings, clip_seconds, result, reporter)) return result;
