@@ -38,3 +38,25 @@ void apply_build_choices(BuildChoices& choices)
     form.draw_time = std::stod(choices.draw_time);
     form.choice = choices.blocks == "paced" ? BlockChoice::paced : BlockChoice::exact;
 }
+
+std::string repeated_choices(const BuildChoices& choices)
+{
+    const BuildChoices defaults;
+    const BuildFormValues& form = choices.form;
+    std::string words;
+    const auto text = [&](const char* option, const std::string& value, const std::string& default_value) {
+        if (value != default_value) words += std::string(" ") + option + " " + value;
+    };
+    const auto flag = [&](const char* option, bool on) {
+        if (on) words += std::string(" ") + option;
+    };
+    text("--error", form.image_error, defaults.form.image_error);
+    text("--ticks", form.frame_ticks, defaults.form.frame_ticks);
+    text("--repeat", form.repeat_ticks, defaults.form.repeat_ticks);
+    text("--psg-buffer", choices.psg_buffer, defaults.psg_buffer);
+    text("--draw-time", choices.draw_time, defaults.draw_time);
+    flag("--msx2", form.msx2);
+    flag("--colour-compat", form.colour_compat);
+    flag("--fastest", form.fastest);
+    return words;
+}

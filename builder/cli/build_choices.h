@@ -24,3 +24,8 @@ void add_build_choices(CLI::App& command, BuildChoices& choices, const std::stri
 // Puts the chosen type, size, factors and block choice into the form (the
 // size only when one was chosen).
 void apply_build_choices(BuildChoices& choices);
+
+// The options that repeat the choices which differ from the defaults, as
+// words of a command line (each with a space before it); type, size and
+// block choice aside, which a caller names itself.
+std::string repeated_choices(const BuildChoices& choices);

@@ -2,6 +2,8 @@
 // a terminal, and the cartridge's preview at the end.
 #include "make_command.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -56,6 +58,19 @@ private:
 
 std::string folder_text(const std::string& folder) { return folder + "/"; }
 
+// A word a shell reads back as it is: quoted when it holds anything else
+// than letters, digits and . _ / - (a file name with a space, say).
+std::string shell_word(const std::string& word)
+{
+    const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.' || c == '_' || c == '/' || c == '-';
+    });
+    if (plain) return word;
+    std::string quoted = "'";
+    for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 void print_summary(const MakeOptions& options, const MakeSettings& settings, const MakeResult& result,
                    const std::string& preview_folder)
 {
@@ -72,10 +87,12 @@ void print_summary(const MakeOptions& options, const MakeSettings& settings, con
                 folder_text(settings.work_folder).c_str(), settings.base_name.c_str(), last);
     if (!preview_folder.empty())
         std::printf("  preview %s: frame-*.png, sound.wav\n", folder_text(preview_folder).c_str());
-    std::printf("  rebuild: cd %s && reelcart build --picture %s0000.s02 --last %d --rate %g --type %s --mbit %d "
-                "--blocks %s\n",
-                settings.work_folder.c_str(), settings.base_name.c_str(), last, settings.pictures.rate,
-                options.build.type.c_str(), result.mbit, options.build.blocks.c_str());
+    std::printf("  rebuild: cd %s && reelcart build --picture %s --last %d --rate %g --type %s --mbit %d "
+                "--blocks %s%s\n",
+                shell_word(settings.work_folder).c_str(), shell_word(settings.base_name + "0000.s02").c_str(), last,
+                settings.pictures.rate,
+                options.build.type.c_str(), result.mbit, options.build.blocks.c_str(),
+                repeated_choices(options.build).c_str());
 }
 
 int make(MakeOptions& options)

@@ -38,13 +38,13 @@ struct CommandResult {
     std::string err;
 };
 
-// Runs reelcart in folder with the arguments (shell words).
-CommandResult reelcart(const fs::path& folder, const std::string& arguments)
+// Runs a shell command line in folder.
+CommandResult run_in(const fs::path& folder, const std::string& line)
 {
     const fs::path out = folder / "stdout.txt";
     const fs::path err = folder / "stderr.txt";
-    const std::string command = "cd '" + folder.string() + "' && '" REELCART "' " + arguments + " > '" +
-                                out.string() + "' 2> '" + err.string() + "'";
+    const std::string command = "cd '" + folder.string() + "' && { " + line + "; } > '" + out.string() + "' 2> '" +
+                                err.string() + "'";
     const int raw = std::system(command.c_str());
     CommandResult result;
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -52,6 +52,12 @@ CommandResult reelcart(const fs::path& folder, const std::string& arguments)
     result.out.assign(std::istreambuf_iterator<char>(o), {});
     result.err.assign(std::istreambuf_iterator<char>(e), {});
     return result;
+}
+
+// Runs reelcart in folder with the arguments (shell words).
+CommandResult reelcart(const fs::path& folder, const std::string& arguments)
+{
+    return run_in(folder, "'" REELCART "' " + arguments);
 }
 
 // A gradient drifting right, so every picture differs a little.
@@ -216,6 +222,36 @@ TEST(MakeCommand, NoLeadInStartsAtOnce)
     ASSERT_TRUE(run_to_playback(machine, RomType::k16));
     run_recording_events(machine, RomType::k16, msx_clock_hz / 10);
     EXPECT_GT(blank_area_blocks(machine), 0);
+}
+
+// The summary's rebuild line, run as printed (with the build settings make
+// was given, and a file name with a space and a quote), rebuilds the very
+// same cartridge from the work folder.
+TEST(MakeCommand, TheRebuildLineRebuildsTheSameCartridge)
+{
+    TemporaryFolder folder;
+    ClipFormat clip;
+    clip.width = 320;
+    clip.height = 240;
+    clip.frame_count = 30;
+    clip.audio_codec = "";
+    ASSERT_EQ(write_video_clip(folder.file("Bob's clip.mkv"), clip, moving_gradient, {}), "");
+
+    const CommandResult made = reelcart(
+        folder.path(), "make \"Bob's clip.mkv\" --no-preview --msx2 --error 0.1 --ticks 5 --repeat 0 --draw-time 1.03");
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::size_t at = made.out.find("rebuild: ");
+    ASSERT_NE(at, std::string::npos) << made.out;
+    std::string line = made.out.substr(at + 9, made.out.find('\n', at) - at - 9);
+    for (const char* option : {"--msx2", "--error 0.1", "--ticks 5", "--repeat 0", "--draw-time 1.03"})
+        EXPECT_NE(line.find(option), std::string::npos) << option << " missing from: " << line;
+    const std::size_t program = line.find("&& reelcart ");
+    ASSERT_NE(program, std::string::npos) << line;
+    line.replace(program + 3, 8, "'" REELCART "'");
+
+    const CommandResult rebuilt = run_in(folder.path(), line);
+    ASSERT_EQ(rebuilt.status, 0) << line << "\n" << rebuilt.err;
+    EXPECT_EQ(read_file(folder.path() / "Bob's clip.reelcart" / "reelcart.rom"), read_file(folder.path() / "Bob's clip.rom"));
 }
 
 TEST(MakeCommand, BadInputIsRefusedAndLeavesWhatWasThere)
