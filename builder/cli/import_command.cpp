@@ -10,6 +10,7 @@
 #include "interrupt_signal.h"
 #include "option_checks.h"
 #include "picture_options.h"
+#include "shell_word.h"
 #include "terminal_progress.h"
 
 namespace fs = std::filesystem;
@@ -55,8 +56,9 @@ int import(const ImportOptions& options)
     std::printf("%s: %d pictures of %dx%d at %g a second: %s0000 to %s%04d (.s02 and .bmp)\n",
                 options.video.c_str(), result.pictures, result.size.width, result.size.height, settings.rate,
                 (fs::path(options.out) / name).c_str(), (fs::path(options.out) / name).c_str(), result.pictures - 1);
-    std::printf("build with: reelcart build --picture %s0000.s02 --last %d --rate %g\n",
-                (fs::path(options.out) / name).c_str(), result.pictures - 1, settings.rate);
+    std::printf("build with: reelcart build --picture %s --last %d --rate %g\n",
+                shell_word((fs::path(options.out) / name).string() + "0000.s02").c_str(), result.pictures - 1,
+                settings.rate);
     return 0;
 }
 

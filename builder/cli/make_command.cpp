@@ -2,8 +2,6 @@
 // a terminal, and the cartridge's preview at the end.
 #include "make_command.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -15,6 +13,7 @@
 #include "option_checks.h"
 #include "picture_options.h"
 #include "preview_cartridge.h"
+#include "shell_word.h"
 #include "terminal_progress.h"
 
 namespace fs = std::filesystem;
@@ -57,19 +56,6 @@ private:
 };
 
 std::string folder_text(const std::string& folder) { return folder + "/"; }
-
-// A word a shell reads back as it is: quoted when it holds anything else
-// than letters, digits and . _ / - (a file name with a space, say).
-std::string shell_word(const std::string& word)
-{
-    const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.' || c == '_' || c == '/' || c == '-';
-    });
-    if (plain) return word;
-    std::string quoted = "'";
-    for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
 
 void print_summary(const MakeOptions& options, const MakeSettings& settings, const MakeResult& result,
                    const std::string& preview_folder)

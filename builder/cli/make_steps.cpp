@@ -60,6 +60,16 @@ bool fail(MakeResult& result, std::string file, std::string what)
     return false;
 }
 
+// The cartridge's place is looked at before any work goes into it.
+bool output_place_usable(const std::string& output, MakeResult& result)
+{
+    std::error_code error;
+    if (fs::is_directory(output, error)) return fail(result, output, "cannot be written: it is a folder");
+    const fs::path folder = fs::path(output).parent_path();
+    if (folder.empty() || fs::is_directory(folder, error)) return true;
+    return fail(result, output, "cannot be written: its folder " + folder.string() + " does not exist");
+}
+
 bool make_work_folder(const std::string& folder, MakeResult& result)
 {
     std::error_code error;
@@ -236,7 +246,8 @@ bool build_cartridge(const MakeSettings& settings, MakeResult& result, MakeRepor
         if (!error) fs::remove(built, error);
     }
     if (error) {
-        fs::remove(settings.output_path + ".partial", error);
+        std::error_code ignored;
+        fs::remove(settings.output_path + ".partial", ignored);
         return fail(result, settings.output_path, "cannot be written: " + system_reason(error.value()));
     }
     return true;
@@ -247,7 +258,8 @@ bool build_cartridge(const MakeSettings& settings, MakeResult& result, MakeRepor
 MakeResult make_cartridge(const MakeSettings& settings, MakeReporter& reporter)
 {
     MakeResult result;
-    if (!make_work_folder(settings.work_folder, result)) return result;
+    if (!output_place_usable(settings.output_path, result) || !make_work_folder(settings.work_folder, result))
+        return result;
 
     SeriesSettings pictures = settings.pictures;
     if (settings.lead_in) {

@@ -1,5 +1,5 @@
-// reelcart make from video files the test encodes itself, onto the test
-// machine: the pictures appear in the picture area, the tone plays at its
+// reelcart make (and import) from video files the test encodes itself, onto
+// the test machine: the pictures appear in the picture area, the tone plays at its
 // pitch, and the clip ends. Bad input and wrong command lines are refused
 // with a reason and leave what was on disk; Ctrl-C leaves no half-written
 // file.
@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,6 +26,7 @@
 #include "paced_frame_loop.h"
 #include "screen_image.h"
 #include "temporary_folder.h"
+#include "unprivileged_child.h"
 #include "test_files.h"
 #include "test_clips.h"
 
@@ -58,6 +60,25 @@ CommandResult run_in(const fs::path& folder, const std::string& line)
 CommandResult reelcart(const fs::path& folder, const std::string& arguments)
 {
     return run_in(folder, "'" REELCART "' " + arguments);
+}
+
+// A command line reelcart must refuse: its exit status and a part of its
+// message.
+struct Refusal {
+    std::string arguments;
+    int status;
+    const char* message;
+};
+
+// Each is refused with its status and message, and prints nothing else.
+void expect_refused(const fs::path& folder, const std::vector<Refusal>& refusals)
+{
+    for (const Refusal& c : refusals) {
+        const CommandResult r = reelcart(folder, c.arguments);
+        EXPECT_EQ(r.status, c.status) << c.arguments << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.arguments << "\n" << r.err;
+        EXPECT_EQ(r.out, "") << c.arguments;
+    }
 }
 
 // A gradient drifting right, so every picture differs a little.
@@ -268,17 +289,15 @@ TEST(MakeCommand, BadInputIsRefusedAndLeavesWhatWasThere)
     std::ofstream(folder.file("blocked.reelcart")) << "a file where the work folder would go";
     std::ofstream(folder.file("notes.rom")) << "an earlier cartridge";
 
-    const struct {
-        std::string arguments;
-        int status;
-        const char* message;
-    } cases[] = {
+    expect_refused(folder.path(), {
         {"make missing.mp4", 1, "missing.mp4: no such file"},
         {"make notes.mp4", 1, "notes.mp4: not a video or sound file"},
         {"make empty.mkv", 1, "empty.mkv: file is empty"},
         {"make folder.mp4", 1, "folder.mp4: is a folder"},
         {"make short.mkv --start 5", 1, "lies past the end of the video"},
         {"make blocked.mkv", 1, "blocked.reelcart: cannot be the work folder"},
+        {"make short.mkv -o nowhere/short.rom", 1, "nowhere/short.rom: cannot be written: its folder nowhere does not exist"},
+        {"make short.mkv -o folder.mp4", 1, "folder.mp4: cannot be written: it is a folder"},
         {"make short.mkv --rate 5", 2, "--rate"},
         {"make short.mkv --size 250x192", 2, "--size"},
         {"make short.mkv --fit --fill", 2, "--fill"},
@@ -286,15 +305,65 @@ TEST(MakeCommand, BadInputIsRefusedAndLeavesWhatWasThere)
         {"make short.mkv --start 1:75", 2, "--start must be a time"},
         {"make short.mkv --duration --no-preview", 2, "--duration needs a value"},
         {"make", 2, "VIDEO"},
-    };
-    for (const auto& c : cases) {
-        const CommandResult r = reelcart(folder.path(), c.arguments);
-        EXPECT_EQ(r.status, c.status) << c.arguments << "\n" << r.err;
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.arguments << "\n" << r.err;
-        EXPECT_EQ(r.out, "") << c.arguments;
-    }
+    });
     EXPECT_EQ(read_file(folder.path() / "notes.rom").size(), std::string("an earlier cartridge").size());
     EXPECT_TRUE(fs::is_regular_file(folder.path() / "blocked.reelcart"));
+}
+
+// A cartridge whose folder the user may not write: the work is done, the
+// message says why the cartridge could not be written, and nothing is left
+// half-written beside it.
+TEST(MakeCommand, ACartridgeThatCannotBeWrittenSaysWhy)
+{
+    TemporaryFolder folder;
+    ClipFormat clip;
+    clip.frame_count = 15;
+    clip.audio_codec = "";
+    ASSERT_EQ(write_video_clip(folder.file("short.mkv"), clip, moving_gradient, {}), "");
+    fs::create_directories(folder.path() / "locked");
+    EXPECT_TRUE(holds_for_unprivileged_user(folder.path(), [&]() -> std::string {
+        fs::permissions(folder.path() / "locked", fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+        const CommandResult r = reelcart(folder.path(), "make short.mkv --no-preview -o locked/short.rom");
+        if (r.status != 1) return "status " + std::to_string(r.status);
+        if (r.err.find("reelcart: locked/short.rom: cannot be written: permission denied") == std::string::npos)
+            return "message: " + r.err;
+        if (!fs::is_empty(folder.path() / "locked")) return "something was left in the folder";
+        return "";
+    }));
+}
+
+// reelcart import writes the series alone, and its "build with" line, run
+// as printed, builds a cartridge of it; names with spaces included.
+TEST(ImportCommand, WritesTheSeriesAndABuildLineThatWorks)
+{
+    TemporaryFolder folder;
+    ClipFormat clip;
+    clip.frame_count = 30;  // 1 s
+    clip.audio_codec = "";
+    ASSERT_EQ(write_video_clip(folder.file("my clip.mkv"), clip, moving_gradient, {}), "");
+    std::ofstream(folder.file("taken")) << "a file where the folder would go";
+
+    const CommandResult imported = reelcart(folder.path(), "import 'my clip.mkv' --out 'the pictures' --rate 12");
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    EXPECT_TRUE(fs::exists(folder.path() / "the pictures" / "my clip0011.s02"));
+    EXPECT_TRUE(fs::exists(folder.path() / "the pictures" / "my clip0011.bmp"));
+    EXPECT_FALSE(fs::exists(folder.path() / "the pictures" / "my clip0012.s02"));  // no lead-in
+    const std::size_t at = imported.out.find("build with: reelcart ");
+    ASSERT_NE(at, std::string::npos) << imported.out;
+    const std::string arguments = imported.out.substr(at + 21, imported.out.find('\n', at) - at - 21);
+    EXPECT_NE(arguments.find("--last 11 --rate 12"), std::string::npos) << arguments;
+    // The build also reads a sound stream and its table: silence here.
+    std::ofstream(folder.file("sound.bin"), std::ios::binary) << std::string(2 * 7120, '\0');
+    std::ofstream(folder.file("psgtable.bin"), std::ios::binary) << std::string(768, '\0');
+    const CommandResult built = reelcart(folder.path(), arguments);
+    EXPECT_EQ(built.status, 0) << arguments << "\n" << built.err;
+    EXPECT_TRUE(fs::exists(folder.path() / "reelcart.rom"));
+
+    expect_refused(folder.path(), {
+        {"import 'my clip.mkv'", 2, "--out is required"},
+        {"import 'my clip.mkv' --out taken", 1, "taken: cannot create the folder"},
+        {"import missing.mkv --out elsewhere", 1, "missing.mkv: no such file"},
+    });
 }
 
 // True once the process has a handler for SIGINT (its SigCgt mask in /proc).
