@@ -11,7 +11,7 @@
 // end the peak resident memory.
 //
 // usage: viewer_bench [FOLDER] [--rate R] [--mbit N] [--only TEXT] [--reuse] [--diffusion | --plain] [--carry X]
-//                     [--no-lead-in] [--photo FILE]
+//                     [--no-lead-in] [--photo FILE | --video FILE [--seconds S]]
 // The defaults are `reelcart make`'s: 10 pictures a second, ordered dither
 // as the importer does it by default, and the clip opening with its first
 // picture held while the engine draws it. The clip's time, which the
@@ -21,7 +21,8 @@
 // search with no dither and no memory.
 // --photo films the same camera work over a picture of your own (a camera
 // photo gives real texture and colour; any picture FFmpeg reads) in place of
-// the painted landscapes.
+// the painted landscapes. --video measures a clip of your own instead (its
+// first S seconds with --seconds): any file FFmpeg reads, the sound left out.
 // The footage is kept in FOLDER (default: the temporary folder) between runs;
 // --reuse also keeps the imported pictures (no import time is measured then).
 // Each build's distance at every tick goes to FOLDER/CLIP/ticks-MODE.txt,
@@ -72,6 +73,8 @@ struct Options {
     float carry = QuantiserSettings{}.error_carry;  // the ordered dither's error carried down
     bool lead_in = true;
     std::string photo;
+    std::string video;
+    double seconds = -1.0;  // of --video; all of it when negative
 };
 
 struct QuietProgress final : ProgressSink {
@@ -263,8 +266,8 @@ int lead_in_for(PictureSize size, double rate)
     return lead_in_pictures(p, size.width / 8 * (size.height / 8), rate);
 }
 
-ImportFigures import_clip(const fs::path& video, const fs::path& folder, double rate, const QuantiserSettings& quantiser,
-                          bool lead_in, bool reuse)
+ImportFigures import_clip(const fs::path& video, const fs::path& folder, double rate, double seconds,
+                          const QuantiserSettings& quantiser, bool lead_in, bool reuse)
 {
     ImportFigures f;
     if (reuse && fs::exists(series_file(folder.string(), "clip", 0, ".bmp"))) {
@@ -277,17 +280,18 @@ ImportFigures import_clip(const fs::path& video, const fs::path& folder, double 
         fs::create_directories(folder);
         SeriesSettings settings;
         settings.rate = rate;
+        settings.duration = seconds;
         settings.quantiser = quantiser;
         if (lead_in) settings.lead_in = [rate](PictureSize size) { return lead_in_for(size, rate); };
         QuietProgress progress;
         const auto start = std::chrono::steady_clock::now();
         const SeriesResult series = import_picture_series(video.string(), folder.string(), "clip", settings, progress);
-        const double seconds = seconds_since(start);
+        const double import_seconds = seconds_since(start);
         if (!series.message.empty()) std::fprintf(stderr, "viewer_bench: %s\n", series.message.c_str());
         f.pictures = series.pictures;
         f.lead_in = series.lead_in;
         f.size = series.size;
-        f.ms_per_picture = f.pictures > f.lead_in ? 1000.0 * seconds / (f.pictures - f.lead_in) : 0.0;
+        f.ms_per_picture = f.pictures > f.lead_in ? 1000.0 * import_seconds / (f.pictures - f.lead_in) : 0.0;
     }
 
     DistanceAverage average(folder / "pictures-importer.txt");
@@ -417,6 +421,8 @@ Options read_options(int argc, char** argv)
         else if (arg == "--carry" && i + 1 < argc) o.carry = std::stof(argv[++i]);
         else if (arg == "--no-lead-in") o.lead_in = false;
         else if (arg == "--photo" && i + 1 < argc) o.photo = argv[++i];
+        else if (arg == "--video" && i + 1 < argc) o.video = argv[++i];
+        else if (arg == "--seconds" && i + 1 < argc) o.seconds = std::stod(argv[++i]);
         else o.folder = arg;
     }
     return o;
@@ -428,11 +434,25 @@ int main(int argc, char** argv)
 {
     const Options options = read_options(argc, argv);
     fs::create_directories(options.folder);
-    std::vector<FootageClip> clips = benchmark_footage();
-    std::erase_if(clips, [&](const FootageClip& c) { return c.name.find(options.only) == std::string::npos; });
-    // Footage of a photo is kept apart from the painted one.
-    const std::string suffix = options.photo.empty() ? "" : "_" + slug(fs::path(options.photo).stem().string());
-    if (!make_footage(clips, options.folder, options.photo, suffix)) return 1;
+    // The clips measured: the bench's own footage (of a photo kept apart
+    // from the painted one), or the one video given.
+    struct Measured {
+        std::string name;
+        fs::path video, folder;
+    };
+    std::vector<Measured> measured;
+    if (options.video.empty()) {
+        std::vector<FootageClip> clips = benchmark_footage();
+        std::erase_if(clips, [&](const FootageClip& c) { return c.name.find(options.only) == std::string::npos; });
+        const std::string suffix = options.photo.empty() ? "" : "_" + slug(fs::path(options.photo).stem().string());
+        if (!make_footage(clips, options.folder, options.photo, suffix)) return 1;
+        for (const FootageClip& clip : clips)
+            measured.push_back({clip.name, options.folder / (slug(clip.name) + suffix + ".mp4"),
+                                options.folder / (slug(clip.name) + suffix)});
+    } else {
+        const std::string name = fs::path(options.video).stem().string();
+        measured.push_back({name, options.video, options.folder / ("video_" + slug(name))});
+    }
 
     const char* dither = options.dither == DitherMode::diffusion ? "diffusion"
                          : options.dither == DitherMode::none    ? "no"
@@ -450,10 +470,11 @@ int main(int argc, char** argv)
     quantiser.error_carry = options.carry;
     quantiser.hold_rows = options.hold_rows;
     std::vector<std::string> summaries, lead_ins;
-    for (const FootageClip& clip : clips) {
-        const fs::path video = options.folder / (slug(clip.name) + suffix + ".mp4");
-        const fs::path folder = options.folder / (slug(clip.name) + suffix);
-        const ImportFigures import = import_clip(video, folder, options.rate, quantiser, options.lead_in, options.reuse);
+    for (const Measured& clip : measured) {
+        const fs::path& video = clip.video;
+        const fs::path& folder = clip.folder;
+        const ImportFigures import =
+            import_clip(video, folder, options.rate, options.seconds, quantiser, options.lead_in, options.reuse);
         const EngineFigures exact = build_and_watch(video, folder, import, options.rate, options.mbit, BlockChoice::exact);
         const EngineFigures paced = build_and_watch(video, folder, import, options.rate, options.mbit, BlockChoice::paced);
         std::printf("%-13s %5d %7.1f | %9.2f %6.1f%% | %9.2f %6.1f%% %6.2f | %9.2f %6.1f%% %6.2f\n", clip.name.c_str(),
