@@ -136,8 +136,11 @@ std::int32_t PacedRecordCost::ticks(std::int64_t changed) const
     return std::max(t, minimum_duration_);
 }
 
-std::int32_t lead_in_pictures(const BuildParameters& p, std::int32_t area_blocks, double picture_rate)
+std::int32_t lead_in_pictures(const BuildForm& form, std::int32_t area_blocks, double picture_rate)
 {
+    BuildParameters p;
+    read_number_fields(form, p);
+    read_choices(form, p);
     // The first record is over before the lead-in's pictures are.
     const double whole_picture_ticks = PacedRecordCost(p, area_blocks).ticks(area_blocks);
     return static_cast<std::int32_t>(std::ceil(whole_picture_ticks * picture_rate / 60.0 - 1e-9));

@@ -44,7 +44,8 @@ private:
 // begins: the first record redraws every block of the area, which takes
 // longer than a picture lasts, and a clip that starts on a half-drawn
 // screen looks wrong from its first moment.
-std::int32_t lead_in_pictures(const BuildParameters& p, std::int32_t area_blocks, double picture_rate);
+// The form gives the timing settings (ticks, factors, MSX2, VDP wait).
+std::int32_t lead_in_pictures(const BuildForm& form, std::int32_t area_blocks, double picture_rate);
 
 FrameLoopResult run_paced_frame_loop(const FrameLoopInputs& in, const Palette16& working_palette,
                                      BuilderWorkspace& work);

@@ -58,7 +58,6 @@ void PatternRefiner::prepare(const SourceFrame& frame, const std::vector<RowPatt
     slope_.resize(pixels);
     twice_blurred_.resize(pixels);
     std::vector<Lab> across(pixels);
-    const SrgbDecoder decoder;
     const int columns = width_ / 8;
     const int block_rows = height_ / 8;
     // The screen's difference from the source, blurred across (the edges
@@ -68,7 +67,7 @@ void PatternRefiner::prepare(const SourceFrame& frame, const std::vector<RowPatt
         for (int y = band * 8; y < band * 8 + 8; ++y) {
             for (int x = 0; x < width_; ++x) {
                 const auto at = static_cast<std::size_t>(y * width_ + x);
-                const LinearRgb source = decoder.linear(&frame.rgb[at * 3]);
+                const LinearRgb source = decoder_.linear(&frame.rgb[at * 3]);
                 slope_[at] = perceptual_slope_at(source);
                 const RowPattern& row = rows[static_cast<std::size_t>(y * columns + x / 8)];
                 const LinearRgb& shown = colours_[(row.bits >> (7 - (x & 7)) & 1) != 0 ? row.second : row.first];

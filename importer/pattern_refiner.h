@@ -41,6 +41,7 @@ public:
 
 private:
     std::array<LinearRgb, 16> colours_;
+    SrgbDecoder decoder_;
     TwiceWeights twice_weights_;  // the blur applied twice, across or down
     float swap_energy_;           // Σ g² over the two-dimensional blur
     std::vector<LocalSlope> slope_;  // per pixel

@@ -45,7 +45,6 @@
 #include <vector>
 
 #include "build_form.h"
-#include "build_parameters.h"
 #include "camera_footage.h"
 #include "cartridge_layout.h"
 #include "cartridge_screen.h"
@@ -260,10 +259,7 @@ BuildFormValues build_form(double rate)
 // Pictures ahead of the clip, as make writes them.
 int lead_in_for(PictureSize size, double rate)
 {
-    BuildParameters p;
-    read_number_fields(build_form(rate), p);
-    read_choices(build_form(rate), p);
-    return lead_in_pictures(p, size.width / 8 * (size.height / 8), rate);
+    return lead_in_pictures(build_form(rate), size.width / 8 * (size.height / 8), rate);
 }
 
 ImportFigures import_clip(const fs::path& video, const fs::path& folder, double rate, double seconds,

@@ -262,14 +262,10 @@ MakeResult make_cartridge(const MakeSettings& settings, MakeReporter& reporter)
         return result;
 
     SeriesSettings pictures = settings.pictures;
-    if (settings.lead_in) {
-        BuildParameters build;
-        read_number_fields(settings.build, build);
-        read_choices(settings.build, build);
-        pictures.lead_in = [build, rate = pictures.rate](PictureSize size) {
-            return lead_in_pictures(build, size.width / 8 * (size.height / 8), rate);
+    if (settings.lead_in)
+        pictures.lead_in = [&form = settings.build, rate = pictures.rate](PictureSize size) {
+            return lead_in_pictures(form, size.width / 8 * (size.height / 8), rate);
         };
-    }
     result.series = import_picture_series(settings.video_path, settings.work_folder, settings.base_name, pictures,
                                           reporter.stage("importing"));
     if (result.series.cancelled) {

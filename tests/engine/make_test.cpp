@@ -20,7 +20,6 @@
 #include <iterator>
 
 #include "build_form.h"
-#include "build_parameters.h"
 #include "engine_run.h"
 #include "level_table.h"
 #include "paced_frame_loop.h"
@@ -93,6 +92,17 @@ void moving_gradient(int index, RgbPicture& picture)
         }
 }
 
+// A silent clip of the drifting gradient at 30 frames a second.
+std::string write_silent_gradient(const std::string& path, int frame_count, int width = 256, int height = 192)
+{
+    ClipFormat clip;
+    clip.width = width;
+    clip.height = height;
+    clip.frame_count = frame_count;
+    clip.audio_codec.clear();
+    return write_video_clip(path, clip, moving_gradient, {});
+}
+
 // The pitch of the level sums the engine sent, from their upward crossings
 // of the mean over the samples given.
 double played_pitch(const std::vector<Sample>& samples)
@@ -156,10 +166,7 @@ TEST(MakeCommand, VideoBecomesACartridgeThatShowsAndPlaysIt)
 
     // The clip opens with its first picture held for as long as the engine
     // takes to draw the whole area; 2 s at 10 pictures a second follow.
-    BuildParameters defaults;
-    read_number_fields(BuildFormValues{}, defaults);
-    read_choices(BuildFormValues{}, defaults);
-    const int lead_in = lead_in_pictures(defaults, 32 * 18, 10.0);
+    const int lead_in = lead_in_pictures(BuildFormValues{}, 32 * 18, 10.0);
     ASSERT_GE(lead_in, 1);
     const fs::path work = folder.path() / "gradient tone.reelcart";
     const auto picture = [&](int n, const char* extension) {
@@ -223,12 +230,7 @@ TEST(MakeCommand, VideoBecomesACartridgeThatShowsAndPlaysIt)
 TEST(MakeCommand, NoLeadInStartsAtOnce)
 {
     TemporaryFolder folder;
-    ClipFormat clip;
-    clip.width = 320;
-    clip.height = 180;
-    clip.frame_count = 30;
-    clip.audio_codec = "";
-    ASSERT_EQ(write_video_clip(folder.file("at once.mkv"), clip, moving_gradient, {}), "");
+    ASSERT_EQ(write_silent_gradient(folder.file("at once.mkv"), 30, 320, 180), "");
 
     const CommandResult made = reelcart(folder.path(), "make 'at once.mkv' --no-preview --no-lead-in");
     ASSERT_EQ(made.status, 0) << made.err;
@@ -251,12 +253,7 @@ TEST(MakeCommand, NoLeadInStartsAtOnce)
 TEST(MakeCommand, TheRebuildLineRebuildsTheSameCartridge)
 {
     TemporaryFolder folder;
-    ClipFormat clip;
-    clip.width = 320;
-    clip.height = 240;
-    clip.frame_count = 30;
-    clip.audio_codec = "";
-    ASSERT_EQ(write_video_clip(folder.file("Bob's clip.mkv"), clip, moving_gradient, {}), "");
+    ASSERT_EQ(write_silent_gradient(folder.file("Bob's clip.mkv"), 30, 320, 240), "");
 
     const CommandResult made = reelcart(
         folder.path(), "make \"Bob's clip.mkv\" --no-preview --msx2 --error 0.1 --ticks 5 --repeat 0 --draw-time 1.03");
@@ -281,11 +278,8 @@ TEST(MakeCommand, BadInputIsRefusedAndLeavesWhatWasThere)
     std::ofstream(folder.file("notes.mp4")) << "not a video";
     std::ofstream{folder.file("empty.mkv")};
     fs::create_directories(folder.path() / "folder.mp4");
-    ClipFormat clip;
-    clip.frame_count = 15;
-    clip.audio_codec = "";
-    ASSERT_EQ(write_video_clip(folder.file("short.mkv"), clip, moving_gradient, {}), "");
-    ASSERT_EQ(write_video_clip(folder.file("blocked.mkv"), clip, moving_gradient, {}), "");
+    ASSERT_EQ(write_silent_gradient(folder.file("short.mkv"), 15), "");
+    ASSERT_EQ(write_silent_gradient(folder.file("blocked.mkv"), 15), "");
     std::ofstream(folder.file("blocked.reelcart")) << "a file where the work folder would go";
     std::ofstream(folder.file("notes.rom")) << "an earlier cartridge";
 
@@ -316,10 +310,7 @@ TEST(MakeCommand, BadInputIsRefusedAndLeavesWhatWasThere)
 TEST(MakeCommand, ACartridgeThatCannotBeWrittenSaysWhy)
 {
     TemporaryFolder folder;
-    ClipFormat clip;
-    clip.frame_count = 15;
-    clip.audio_codec = "";
-    ASSERT_EQ(write_video_clip(folder.file("short.mkv"), clip, moving_gradient, {}), "");
+    ASSERT_EQ(write_silent_gradient(folder.file("short.mkv"), 15), "");
     fs::create_directories(folder.path() / "locked");
     EXPECT_TRUE(holds_for_unprivileged_user(folder.path(), [&]() -> std::string {
         fs::permissions(folder.path() / "locked", fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
@@ -337,10 +328,7 @@ TEST(MakeCommand, ACartridgeThatCannotBeWrittenSaysWhy)
 TEST(ImportCommand, WritesTheSeriesAndABuildLineThatWorks)
 {
     TemporaryFolder folder;
-    ClipFormat clip;
-    clip.frame_count = 30;  // 1 s
-    clip.audio_codec = "";
-    ASSERT_EQ(write_video_clip(folder.file("my clip.mkv"), clip, moving_gradient, {}), "");
+    ASSERT_EQ(write_silent_gradient(folder.file("my clip.mkv"), 30), "");  // 1 s
     std::ofstream(folder.file("taken")) << "a file where the folder would go";
 
     const CommandResult imported = reelcart(folder.path(), "import 'my clip.mkv' --out 'the pictures' --rate 12");
@@ -382,12 +370,7 @@ bool catches_sigint(pid_t pid)
 TEST(MakeCommand, CtrlCLeavesNoHalfWrittenFile)
 {
     TemporaryFolder folder;
-    ClipFormat clip;
-    clip.width = 320;
-    clip.height = 240;
-    clip.frame_count = 600;  // 20 s: the import runs long enough to be stopped
-    clip.audio_codec = "";
-    ASSERT_EQ(write_video_clip(folder.file("long.mkv"), clip, moving_gradient, {}), "");
+    ASSERT_EQ(write_silent_gradient(folder.file("long.mkv"), 600, 320, 240), "");  // 20 s: the import runs long enough to be stopped
 
     const pid_t child = ::fork();
     if (child == 0) {
