@@ -10,10 +10,10 @@ std::int32_t buffer_units(std::int32_t bitmap_bits, std::int32_t minimum_duratio
     // (whatever U is), plus 0.05 s; and the sound played during r ticks plus
     // 0.05 s. Both scaled by F, in refill steps, plus 5 steps of reserve.
     const double scan =
-        ((static_cast<double>(bitmap_bits) * 499.0 * 2.0 / z80_clock + 0.05) * sound_bytes_per_second *
+        ((static_cast<double>(bitmap_bits) * 499.0 * 2.0 / z80_clock + 0.05) * stream_bytes_per_second *
              psg_buffer_factor + 33.0) / 34.0;
     const double shortest =
-        (psg_buffer_factor * ((static_cast<double>(minimum_duration) / 60.0 + 0.05) * sound_bytes_per_second) +
+        (psg_buffer_factor * ((static_cast<double>(minimum_duration) / 60.0 + 0.05) * stream_bytes_per_second) +
          33.0) / 34.0;
     const std::int32_t d1 = static_cast<std::int32_t>(scan) + 5;
     const std::int32_t d2 = static_cast<std::int32_t>(shortest) + 5;
@@ -23,7 +23,7 @@ std::int32_t buffer_units(std::int32_t bitmap_bits, std::int32_t minimum_duratio
 std::int32_t sound_needed(std::int32_t output_clock, std::int32_t sound_file_length)
 {
     const auto needed =
-        static_cast<std::int32_t>(static_cast<double>(output_clock + 12) / 60.0 * sound_bytes_per_second);
+        static_cast<std::int32_t>(static_cast<double>(output_clock + 12) / 60.0 * stream_bytes_per_second);
     return std::min(needed, sound_file_length);
 }
 

@@ -6,8 +6,9 @@
 // and another order can change them by one.
 #include <cstdint>
 
-constexpr double z80_clock = 3579545.0;     // cycles per second
-constexpr double sound_bytes_per_second = 7120.0;
+#include "engine_timing.h"
+
+constexpr double z80_clock = static_cast<double>(msx_clock_hz);  // cycles per second
 constexpr std::int64_t refill_step_cycles = 1018;
 constexpr std::int64_t frame_fixed_cycles = 4072;
 

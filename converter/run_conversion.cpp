@@ -9,7 +9,7 @@
 #include "file_messages.h"
 #include "files_together.h"
 #include "output_names.h"
-#include "preview_wav.h"
+#include "mono_wav.h"
 #include "quality_search.h"
 #include "search_pass.h"
 #include "volume_model.h"
@@ -59,7 +59,7 @@ std::string write_one_by_one(const OutputNames& names, const Buffers& buffers, s
                              const VolumeTable& table, ConversionReport& report)
 {
     std::string message = save_whole_file(trivox_file_messages, names.preview, buffers.preview,
-                                          preview_header_size + 2 * count);
+                                          mono_wav_header_size + 2 * count);
     if (!message.empty()) {
         report.failed_output = names.preview;
         return message;
@@ -82,7 +82,7 @@ std::string write_together(const OutputNames& names, const Buffers& buffers, std
     std::uint8_t planes[volume_table_file_size];
     write_volume_table_planes(table, planes);
     const FileToSave files[] = {
-        {names.preview, buffers.preview, preview_header_size + 2 * count},
+        {names.preview, buffers.preview, mono_wav_header_size + 2 * count},
         {names.stream, buffers.stream, count},
         {names.table, planes, volume_table_file_size},
     };
@@ -99,7 +99,7 @@ bool exact_search(std::int32_t n, const Buffers& buffers, ProgressSink& progress
     if (!search_pass_one(model, buffers.samples, n, histogram, progress)) return false;
     table = select_volume_table(histogram);
     return search_pass_two(model, table, buffers.samples, n, buffers.stream,
-                           buffers.preview + preview_header_size, progress);
+                           buffers.preview + mono_wav_header_size, progress);
 }
 
 bool quality_search(std::int32_t n, const Buffers& buffers, ProgressSink& progress, VolumeTable& table)
@@ -110,7 +110,7 @@ bool quality_search(std::int32_t n, const Buffers& buffers, ProgressSink& progre
     }
     table = out.table;
     std::copy(out.stream.begin(), out.stream.end(), buffers.stream);
-    std::uint8_t* preview = buffers.preview + preview_header_size;
+    std::uint8_t* preview = buffers.preview + mono_wav_header_size;
     for (std::int16_t sample : out.preview) {
         const auto bits = static_cast<std::uint16_t>(sample);
         *preview++ = static_cast<std::uint8_t>(bits & 0xFF);
@@ -198,7 +198,7 @@ bool run_conversion_with_options(std::string_view path_text, ProgressSink& progr
         messages.show_message(trivox_file_messages.no_memory, MessageIcon::none);
         return false;
     }
-    write_preview_header(buffers.preview, used.format.sample_rate, used.sample_count);
+    write_mono_wav_header(buffers.preview, used.format.sample_rate, used.sample_count);
     if (resampling)
         std::copy(resampled.begin(), resampled.end(), buffers.samples);
     else

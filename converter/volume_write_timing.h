@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine_timing.h"
 #include "engine_sample_writes.h"
 
 namespace volume_write_detail {
@@ -80,9 +81,8 @@ static_assert(write_starts.at[0] >= 0 && write_starts.at[1] > write_starts.at[0]
 
 }  // namespace volume_write_detail
 
-// The engine sends one sample per 509 T-states on average: every path of
-// its playback code is padded to that figure per sample it outputs.
-inline constexpr int sample_period_tstates = 509;
+// sample_period_tstates (engine_timing.h): every path of the playback code
+// is padded to that figure per sample it outputs.
 
 // How long after channel A's new volume the PSG takes channel B's and C's:
 // for that long in every period it holds a mix of the old and new triple.

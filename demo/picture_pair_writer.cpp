@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "colour_level.h"
-#include "colour_model.h"
-#include "picture_files.h"
+#include "palette.h"
+#include "picture_pair.h"
 
 namespace {
 

@@ -3,19 +3,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "mono_wav.h"
 #include "picture_pair_writer.h"
 
 namespace {
-
-void store(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i) & 0xFF));
-}
-
-void store_text(std::vector<std::uint8_t>& out, const char* text)
-{
-    for (; *text != '\0'; ++text) out.push_back(static_cast<std::uint8_t>(*text));
-}
 
 double note_frequency(int semitones_from_a4) { return 440.0 * std::pow(2.0, semitones_from_a4 / 12.0); }
 
@@ -46,28 +37,7 @@ std::vector<std::int16_t> tune_samples(double seconds)
     return samples;
 }
 
-std::vector<std::uint8_t> wav_file(const std::vector<std::int16_t>& samples, int sample_rate)
-{
-    const auto data_bytes = static_cast<std::uint32_t>(samples.size() * 2);
-    std::vector<std::uint8_t> out;
-    out.reserve(44 + data_bytes);
-    store_text(out, "RIFF");
-    store(out, 36 + data_bytes, 4);
-    store_text(out, "WAVEfmt ");
-    store(out, 16, 4);
-    store(out, 1, 2);  // PCM
-    store(out, 1, 2);  // mono
-    store(out, static_cast<std::uint32_t>(sample_rate), 4);
-    store(out, static_cast<std::uint32_t>(sample_rate * 2), 4);
-    store(out, 2, 2);   // block align
-    store(out, 16, 2);  // bits per sample
-    store_text(out, "data");
-    store(out, data_bytes, 4);
-    for (std::int16_t s : samples) store(out, static_cast<std::uint16_t>(s), 2);
-    return out;
-}
-
 bool write_tune_wav(const std::string& path, double seconds)
 {
-    return write_bytes(path, wav_file(tune_samples(seconds), tune_sample_rate));
+    return write_bytes(path, mono_wav_image(tune_samples(seconds), tune_sample_rate));
 }

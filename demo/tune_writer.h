@@ -13,7 +13,4 @@ double tune_value(double time);
 // The tune's samples, seconds long.
 std::vector<std::int16_t> tune_samples(double seconds);
 
-// The bytes of a canonical 44-byte-header PCM WAV file of the samples.
-std::vector<std::uint8_t> wav_file(const std::vector<std::int16_t>& samples, int sample_rate);
-
 bool write_tune_wav(const std::string& path, double seconds);

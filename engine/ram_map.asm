@@ -1,6 +1,9 @@
 ; Where the engine keeps things in page 3 RAM while it plays, and the MSX
 ; system addresses it uses during start-up.
 
+; --- the engine's pace ------------------------------------------------------
+SAMPLE_PERIOD   equ 509             ; T-states from one sound sample to the next, on every path
+
 ; --- the MSX system ---------------------------------------------------------
 ENASLT          equ 0x0024
 CHGMOD          equ 0x005F

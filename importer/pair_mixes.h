@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "colour_model.h"
+#include "palette.h"
 #include "perceptual_colour.h"
 
 // Mix level k of a pair shows the second colour on k of every 16 pixels of

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "colour_model.h"
-#include "frame_sources.h"
+#include "palette.h"
+#include "screen_picture.h"
 #include "source_frame.h"
 
 enum class DitherMode {

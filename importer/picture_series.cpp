@@ -72,12 +72,6 @@ std::string seconds_text(double seconds)
 
 }  // namespace
 
-std::string series_file(const std::string& folder, const std::string& base_name, int number, const char* extension)
-{
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%04d", number);
-    return folder + "/" + base_name + digits + extension;
-}
 
 SeriesResult import_picture_series(const std::string& video_path, const std::string& folder,
                                    const std::string& base_name, const SeriesSettings& settings,

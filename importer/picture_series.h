@@ -6,13 +6,12 @@
 #include <optional>
 #include <string>
 
-#include "picture_files.h"
+#include "picture_pair.h"
 #include "picture_quantiser.h"
 #include "picture_size.h"
+#include "series_naming.h"
 #include "progress_sink.h"
 
-// Four digits number the pictures.
-inline constexpr int most_pictures = 10000;
 
 struct SeriesSettings {
     double rate = 10.0;       // pictures per second
@@ -43,6 +42,3 @@ struct SeriesResult {
 SeriesResult import_picture_series(const std::string& video_path, const std::string& folder,
                                    const std::string& base_name, const SeriesSettings& settings,
                                    ProgressSink& progress);
-
-// The file of picture number n of the series.
-std::string series_file(const std::string& folder, const std::string& base_name, int number, const char* extension);

@@ -13,7 +13,6 @@ extern "C" {
 }
 
 #include "media_file.h"
-#include "preview_wav.h"
 
 namespace {
 
@@ -142,31 +141,6 @@ std::string read_sound_track(const std::string& path, double start, double lengt
     }
     if (track.samples.size() > wanted) track.samples.resize(wanted);
     return {};
-}
-
-std::vector<std::int16_t> to_pcm16(const std::vector<float>& samples, std::size_t count)
-{
-    float peak = 0.0f;
-    for (const float s : samples) peak = std::max(peak, std::fabs(s));
-    // Silence stays silence rather than noise raised to full scale.
-    const float gain = peak > 1e-4f ? 32000.0f / peak : 0.0f;
-    std::vector<std::int16_t> pcm(count, 0);
-    const std::size_t n = std::min(count, samples.size());
-    for (std::size_t k = 0; k < n; ++k)
-        pcm[k] = static_cast<std::int16_t>(std::lround(std::clamp(samples[k] * gain, -32767.0f, 32767.0f)));
-    return pcm;
-}
-
-std::vector<std::uint8_t> mono_wav_image(const std::vector<std::int16_t>& samples, int sample_rate)
-{
-    std::vector<std::uint8_t> image(preview_header_size + samples.size() * 2);
-    write_preview_header(image.data(), static_cast<std::uint32_t>(sample_rate), static_cast<std::int32_t>(samples.size()));
-    for (std::size_t k = 0; k < samples.size(); ++k) {
-        const auto value = static_cast<std::uint16_t>(samples[k]);
-        image[preview_header_size + 2 * k] = static_cast<std::uint8_t>(value & 0xFF);
-        image[preview_header_size + 2 * k + 1] = static_cast<std::uint8_t>(value >> 8);
-    }
-    return image;
 }
 
 std::vector<std::int16_t> resample_pcm16(std::span<const std::int16_t> samples, int from_rate, int to_rate)

@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-// The engine sends a sample every 509 T-states of the 3579545 Hz clock,
-// 7032.5 a second; a WAV header holds whole hertz.
-inline constexpr int engine_sample_rate = 7033;
+#include "engine_timing.h"
+
 
 struct SoundTrack {
     bool present = false;      // false: the file has no audio stream
@@ -23,14 +22,6 @@ struct SoundTrack {
 // wrong (without the path).
 std::string read_sound_track(const std::string& path, double start, double length, int sample_rate,
                              SoundTrack& track);
-
-// The samples as 16-bit values, count of them: the loudest peak raised or
-// lowered to just under full scale (the PSG's few levels need all the range
-// they can get), cut or padded with silence to count.
-std::vector<std::int16_t> to_pcm16(const std::vector<float>& samples, std::size_t count);
-
-// A 16-bit mono WAV file image of the samples.
-std::vector<std::uint8_t> mono_wav_image(const std::vector<std::int16_t>& samples, int sample_rate);
 
 // Mono 16-bit samples at another rate, band-limited for it: trivox convert
 // --resample takes a WAV at any rate to the engine's this way.

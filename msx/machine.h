@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_timing.h"
 #include "psg.h"
 #include "rom_type.h"
 #include "vdp.h"
@@ -56,7 +57,6 @@ std::string check_machine_config(const MachineConfig& config);
 // Whether primary slot 0-3 is expanded on the machine config builds.
 bool primary_slot_expanded(const MachineConfig& config, int primary);
 
-inline constexpr std::uint64_t msx_clock_hz = 3579545;
 inline constexpr std::uint64_t frame_tstates_60hz = 59736;
 inline constexpr std::uint64_t frame_tstates_50hz = 71364;
 

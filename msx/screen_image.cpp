@@ -5,6 +5,7 @@
 #include <array>
 
 #include "colour_level.h"
+#include "pixel_rule.h"
 #include "whole_file.h"
 
 RgbImage render_screen2(const Vdp& vdp)
@@ -39,7 +40,7 @@ RgbImage render_screen2(const Vdp& vdp)
                 vram[(pattern_base | ((character & pattern_mask) << 3) | line) & 0x3FFF];
             const std::uint8_t colour = vram[(colour_base | (((character << 3) | line) & colour_mask)) & 0x3FFF];
             for (int bit = 7; bit >= 0; --bit) {
-                int index = (pattern >> bit) & 1 ? colour >> 4 : colour & 15;
+                int index = pixel_colour(colour, pattern, 7 - bit);
                 if (index == 0 || !display_on)
                     index = backdrop;
                 const auto& rgb = colours[static_cast<std::size_t>(index)];

@@ -2,15 +2,22 @@
 
 #include <algorithm>
 
-const std::array<PaletteEntry, 16> msx1_palette{{
-    {0, 0, 0}, {0, 0, 0}, {3, 5, 3}, {4, 6, 4}, {3, 2, 7}, {4, 3, 7}, {5, 3, 2}, {3, 5, 6},
-    {6, 3, 2}, {6, 4, 3}, {5, 6, 3}, {6, 6, 4}, {2, 4, 1}, {5, 3, 5}, {5, 5, 5}, {7, 7, 7},
-}};
+#include "palette.h"
 
-const std::array<PaletteEntry, 16> msx2_palette{{
-    {0, 0, 0}, {0, 0, 0}, {1, 6, 1}, {3, 7, 3}, {1, 1, 7}, {2, 3, 7}, {5, 1, 1}, {2, 6, 7},
-    {7, 1, 1}, {7, 3, 3}, {6, 6, 1}, {6, 6, 3}, {1, 4, 1}, {6, 2, 5}, {5, 5, 5}, {7, 7, 7},
-}};
+namespace {
+
+// The power-on registers hold the palette the pictures name colours by.
+std::array<PaletteEntry, 16> palette_entries(const Palette16& palette)
+{
+    std::array<PaletteEntry, 16> entries{};
+    for (int c = 0; c < 16; ++c)
+        entries[static_cast<std::size_t>(c)] = {static_cast<std::uint8_t>(palette_red(palette, c)),
+                                               static_cast<std::uint8_t>(palette_green(palette, c)),
+                                               static_cast<std::uint8_t>(palette_blue(palette, c))};
+    return entries;
+}
+
+}  // namespace
 
 Vdp::Vdp(bool v9938) : v9938_(v9938) { reset(); }
 
@@ -18,7 +25,7 @@ void Vdp::reset()
 {
     vram_.fill(0);
     registers_.fill(0);
-    palette_ = v9938_ ? msx2_palette : msx1_palette;
+    palette_ = palette_entries(v9938_ ? msx2_built_in_palette : msx1_built_in_palette);
     status_ = 0;
     address_ = 0;
     latch_ = 0;

@@ -114,8 +114,3 @@ private:
     std::uint64_t too_fast_count_ = 0;
     std::vector<TooFastAccess> too_fast_log_;
 };
-
-// The colours on the 0-7 scale: the TMS9918's fixed colours, and the V9938's
-// power-on palette.
-extern const std::array<PaletteEntry, 16> msx1_palette;
-extern const std::array<PaletteEntry, 16> msx2_palette;

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "mono_wav.h"
 #include "builder_fixtures.h"
 #include "demo_scene.h"
 #include "picture_pair_writer.h"
@@ -44,7 +45,7 @@ TEST(DemoClip, SmallerSeriesBuildsCentred)
 
 TEST(DemoClip, TuneIsSixteenBitMonoAt7040)
 {
-    const std::vector<std::uint8_t> wav = wav_file(tune_samples(0.5), tune_sample_rate);
+    const std::vector<std::uint8_t> wav = mono_wav_image(tune_samples(0.5), tune_sample_rate);
     ASSERT_EQ(wav.size(), 44u + 3520u * 2u);
     EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
     EXPECT_EQ(read_u16(wav, 22), 1);                             // mono

@@ -7,6 +7,7 @@
 
 #include "engine_16k.h"
 #include "engine_run.h"
+#include "palette.h"
 
 namespace {
 
@@ -52,14 +53,14 @@ TEST_P(StartUp, ChoosesItsCodeAndSetsThePalette)
     EXPECT_EQ(machine.vdp().is_v9938(), c.generation != MsxGeneration::msx1);
     if (c.generation == MsxGeneration::msx1)
         return;  // a TMS9918 has no palette to write
-    EXPECT_EQ(palette[0].red, msx2_palette[0].red);
-    EXPECT_EQ(palette[0].green, msx2_palette[0].green);
-    EXPECT_EQ(palette[0].blue, msx2_palette[0].blue);
+    EXPECT_EQ(palette[0].red, palette_red(msx2_built_in_palette, 0));
+    EXPECT_EQ(palette[0].green, palette_green(msx2_built_in_palette, 0));
+    EXPECT_EQ(palette[0].blue, palette_blue(msx2_built_in_palette, 0));
     const bool written = c.palette_on && c.generation != MsxGeneration::msx1;
     for (int i = 1; i < 16; ++i) {
-        const int red = written ? clip.palette[2 * (i - 1)] >> 4 : msx2_palette[i].red;
-        const int blue = written ? clip.palette[2 * (i - 1)] & 7 : msx2_palette[i].blue;
-        const int green = written ? clip.palette[2 * (i - 1) + 1] : msx2_palette[i].green;
+        const int red = written ? clip.palette[2 * (i - 1)] >> 4 : palette_red(msx2_built_in_palette, i);
+        const int blue = written ? clip.palette[2 * (i - 1)] & 7 : palette_blue(msx2_built_in_palette, i);
+        const int green = written ? clip.palette[2 * (i - 1) + 1] : palette_green(msx2_built_in_palette, i);
         EXPECT_EQ(palette[i].red, red) << "colour " << i;
         EXPECT_EQ(palette[i].green, green) << "colour " << i;
         EXPECT_EQ(palette[i].blue, blue) << "colour " << i;

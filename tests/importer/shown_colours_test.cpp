@@ -4,7 +4,7 @@
 // MSX1 and on the MSX2 palette.
 #include <gtest/gtest.h>
 
-#include "picture_files.h"
+#include "picture_pair.h"
 #include "picture_quantiser.h"
 #include "screen_image.h"
 #include "vdp.h"

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <fstream>
 
+#include "mono_wav.h"
+#include "pcm16.h"
 #include "sound_track.h"
 #include "temporary_folder.h"
 #include "test_clips.h"

@@ -1,0 +1,173 @@
+// reelcart make: the whole chain on one video file, with a bar per stage on
+// a terminal, and the cartridge's preview at the end.
+#include "make_command.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "build_choices.h"
+#include "command_messages.h"
+#include "interrupt_signal.h"
+#include "make_steps.h"
+#include "option_checks.h"
+#include "picture_options.h"
+#include "preview_cartridge.h"
+#include "shell_word.h"
+#include "terminal_progress.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* program = "reelcart";
+
+// Without --mbit the chain picks the smallest size that holds the clip, and
+// it chooses the blocks paced unless told otherwise.
+BuildChoices without_size()
+{
+    BuildChoices choices;
+    choices.mbit.clear();
+    choices.blocks = "paced";
+    return choices;
+}
+
+struct MakeOptions {
+    std::string video;
+    std::string output;
+    PictureOptions pictures;
+    BuildChoices build = without_size();
+    bool exact = false;
+    bool no_preview = false;
+    bool no_lead_in = false;
+};
+
+class TerminalReporter final : public MakeReporter {
+public:
+    ProgressSink& stage(const std::string& name) override
+    {
+        bar_ = std::make_unique<TerminalProgressSink>(name);
+        return *bar_;
+    }
+    void note(const std::string& subject, const std::string& text) override { report_note(program, subject, text); }
+
+private:
+    std::unique_ptr<TerminalProgressSink> bar_;
+};
+
+std::string folder_text(const std::string& folder) { return folder + "/"; }
+
+void print_summary(const MakeOptions& options, const MakeSettings& settings, const MakeResult& result,
+                   const std::string& preview_folder)
+{
+    const SeriesResult& series = result.series;
+    const int last = series.pictures - 1;
+    std::printf("%s: %s\n", settings.output_path.c_str(), result.build_summary.c_str());
+    std::printf("  %d Mbit %s cartridge; %d pictures of %dx%d, %g a second; %s\n", result.mbit,
+                options.build.type.c_str(), series.pictures, series.size.width, series.size.height,
+                settings.pictures.rate, result.sound_present ? "with sound" : "silent");
+    if (series.lead_in > 0)
+        std::printf("  the first %d pictures are the clip's first, held %.1f s in silence while the engine draws it\n",
+                    series.lead_in + 1, series.lead_in / settings.pictures.rate);
+    std::printf("  work folder %s: %s0000-%04d (.s02, .bmp), sound.wav, sound.bin, psgtable.bin, sound_test.wav\n",
+                folder_text(settings.work_folder).c_str(), settings.base_name.c_str(), last);
+    if (!preview_folder.empty())
+        std::printf("  preview %s: frame-*.png, sound.wav\n", folder_text(preview_folder).c_str());
+    std::printf("  rebuild: cd %s && reelcart build --picture %s --last %d --rate %g --type %s --mbit %d "
+                "--blocks %s%s\n",
+                shell_word(settings.work_folder).c_str(), shell_word(settings.base_name + "0000.s02").c_str(), last,
+                settings.pictures.rate,
+                options.build.type.c_str(), result.mbit, options.build.blocks.c_str(),
+                repeated_choices(options.build).c_str());
+}
+
+int make(MakeOptions& options)
+{
+    MakeSettings settings;
+    settings.video_path = options.video;
+    settings.base_name = fs::path(options.video).stem().string();
+    if (settings.base_name.empty()) settings.base_name = "clip";
+    settings.output_path = options.output.empty() ? settings.base_name + ".rom" : options.output;
+    settings.work_folder = settings.base_name + ".reelcart";
+    apply_build_choices(options.build);
+    settings.build = options.build.form;
+    settings.mbit_given = !options.build.mbit.empty();
+    settings.exact_sound = options.exact;
+    settings.lead_in = !options.no_lead_in;
+    // The size is found with exact builds; the cartridge then gets the choice asked for.
+    settings.paced_blocks = settings.build.choice == BlockChoice::paced;
+    settings.build.choice = BlockChoice::exact;
+    int ticks = 6;
+    if (long long parsed = 0; read_whole_number(settings.build.frame_ticks, parsed)) ticks = static_cast<int>(parsed);
+    if (std::string problem = read_picture_options(options.pictures, ticks, settings.build.msx2, settings.pictures);
+        !problem.empty()) {
+        report_problem(program, "", problem);
+        return 2;
+    }
+
+    const MediaFunctions* media = media_functions(program);
+    if (media == nullptr) return 1;
+    InterruptCatcher interrupt;
+    TerminalReporter reporter;
+    const MakeResult result = make_cartridge(settings, *media, reporter);
+    if (result.cancelled) {
+        report_problem(program, options.video, "cancelled; nothing half-written was left behind");
+        return interrupt.exit_code_or_die(1);
+    }
+    if (!result.failure.empty()) {
+        report_problem(program, result.failed_file, result.failure);
+        return 1;
+    }
+    if (result.data_over)
+        report_note(program, settings.output_path,
+                    "the clip did not fit whole in " + std::to_string(result.mbit) +
+                        " Mbit: it stops at the last frame that fits (data over)");
+
+    std::string preview_folder;
+    if (!options.no_preview) {
+        preview_folder = settings.work_folder + "/preview";
+        const double seconds = result.series.pictures / settings.pictures.rate + 1.0;
+        const PreviewOutcome preview = preview_cartridge(settings.output_path, preview_folder, seconds, interrupt);
+        if (preview.cancelled) {
+            report_problem(program, settings.output_path, "preview cancelled; the cartridge is whole");
+            return interrupt.exit_code_or_die(1);
+        }
+        if (!preview.failure.empty()) {
+            report_problem(program, preview.failed_file, preview.failure);
+            return 1;
+        }
+    }
+    print_summary(options, settings, result, preview_folder);
+    return 0;
+}
+
+}  // namespace
+
+void add_make_command(ProgramCommandLine& line)
+{
+    auto options = std::make_shared<MakeOptions>();
+    CLI::App* command = line.add_command(
+        "make",
+        "Make a cartridge from any video file FFmpeg reads: NAME.rom in the current folder, NAME being the "
+        "video's file name without its extension, and the work folder NAME.reelcart/ with the picture series, "
+        "sound.wav, sound.bin and psgtable.bin, from which `reelcart build` or the dialog can rebuild it.",
+        [options] { return make(*options); });
+    command->add_option("VIDEO", options->video, "the video file")->required();
+    add_text_option(*command, "-o,--output", options->output, "the cartridge file (default NAME.rom)")
+        ->type_name("FILE");
+    add_picture_options(*command, options->pictures);
+    add_build_choices(*command, options->build, "the smallest that holds the whole clip");
+    command->add_flag("--exact", options->exact, "convert the sound with the exact search (as trivox convert) "
+                                                 "instead of the quality one (as trivox convert --quality)")
+        ->disable_flag_override();
+    command->add_flag("--no-lead-in", options->no_lead_in,
+                      "start the clip at once, on a screen the engine is still drawing; by default the first "
+                      "picture is held in silence until it is drawn whole (about a quarter of a second)")
+        ->disable_flag_override();
+    command->add_flag("--no-preview", options->no_preview, "skip the preview on the built-in MSX")
+        ->disable_flag_override();
+    command->footer(
+        "A bar per stage shows on a terminal; Ctrl-C cancels and leaves no half-written file.\n"
+        "Exit status: 0 cartridge written (also when the clip did not fit whole), 1 failed,\n"
+        "2 wrong command line.");
+}

@@ -1,0 +1,22 @@
+#pragma once
+// What the programs need of FFmpeg's libraries, gathered in the module
+// "reelcart_media" that they open only for the commands that read video
+// files or resample sound (reelcart make and import, trivox convert
+// --resample); the other commands start without FFmpeg.
+#include <string_view>
+
+#include "picture_series.h"
+#include "sound_track.h"
+
+struct MediaFunctions {
+    decltype(&::import_picture_series) import_picture_series;
+    decltype(&::read_sound_track) read_sound_track;
+    decltype(&::resample_pcm16) resample_pcm16;
+};
+
+// The module's entry point, which returns its table.
+inline constexpr const char* media_functions_entry = "reelcart_media_functions";
+
+// The table, the module opened on first use; nullptr after saying on
+// standard error why it could not be opened.
+const MediaFunctions* media_functions(std::string_view program);

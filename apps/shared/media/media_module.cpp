@@ -1,0 +1,9 @@
+// The module reelcart_media: FFmpeg's work, behind the table the programs
+// open it by.
+#include "media_functions.h"
+
+extern "C" const MediaFunctions* reelcart_media_functions()
+{
+    static const MediaFunctions functions{import_picture_series, read_sound_track, resample_pcm16};
+    return &functions;
+}

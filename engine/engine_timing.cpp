@@ -1,0 +1,12 @@
+// The pace in engine_timing.h is the one the engine's source states.
+#include "engine_timing.h"
+
+#include "engine_16k.h"
+#include "engine_8k.h"
+#include "engine_8k_kon.h"
+#include "engine_sample_writes.h"
+
+static_assert(engine_16k::symbols::SAMPLE_PERIOD == sample_period_tstates);
+static_assert(engine_8k::symbols::SAMPLE_PERIOD == sample_period_tstates);
+static_assert(engine_8k_kon::symbols::SAMPLE_PERIOD == sample_period_tstates);
+static_assert(engine_sample_writes::symbols::SAMPLE_PERIOD == sample_period_tstates);

@@ -1,0 +1,21 @@
+#pragma once
+// The engine's pace, as every program, test and benchmark reckons with it:
+// the MSX's Z80 clock, one sound sample every SAMPLE_PERIOD T-states on every
+// path of the engine (tied to its source in engine_timing.cpp), and the
+// rates that follow from them.
+#include <cstdint>
+
+// T-states per second; the MSX's wait state on every opcode fetch included.
+inline constexpr std::uint64_t msx_clock_hz = 3579545;
+
+inline constexpr int sample_period_tstates = 509;
+
+// 7032.5 samples a second; a WAV header holds whole hertz.
+inline constexpr double engine_samples_per_second = static_cast<double>(msx_clock_hz) / sample_period_tstates;
+inline constexpr int engine_sample_rate = 7033;
+
+// The builder's count of stream bytes per second of clip time: a little more
+// than the engine plays, so that the sound never runs out before the pictures.
+inline constexpr double stream_bytes_per_second = 7120.0;
+
+static_assert(engine_sample_rate == static_cast<int>(engine_samples_per_second + 0.5));
