@@ -2,10 +2,12 @@
 
 #include <cstdio>
 
+#include "cartridge_layout.h"
+
 std::string build_summary(std::int64_t used_bytes, bool fits, std::int32_t selection_frames,
                           std::int32_t output_clock)
 {
-    constexpr std::int64_t mbit = 131072;
+    constexpr std::int64_t mbit = cartridge_layout::bytes_per_mbit;
     char size[48];
     std::snprintf(size, sizeof size, "%lld.%02lld", static_cast<long long>(used_bytes / mbit),
                   static_cast<long long>(used_bytes % mbit * 100 / mbit));

@@ -40,9 +40,10 @@ SectionResult find_section(const std::uint8_t* text, std::int32_t text_length, s
     return SectionResult::complete;
 }
 
-std::string apply_configuration_file(BlockPool& pool, Palette16& msx1_palette, Palette16& msx2_palette)
+Fault apply_configuration_file(BlockPool& pool, const std::string& path, Palette16& msx1_palette,
+                               Palette16& msx2_palette)
 {
-    const LoadedFile file = load_whole_file(pool, reelcart_file_messages, "reelcart_config.txt", 4096);
+    const LoadedFile file = load_whole_file(pool, reelcart_file_messages, path, 4096);
     if (!file.message.empty()) return {};
     const struct {
         const char* header;
@@ -51,7 +52,9 @@ std::string apply_configuration_file(BlockPool& pool, Palette16& msx1_palette, P
     for (const auto& section : sections) {
         if (find_section(file.block, file.length, section.header, section.table.data(), 48) ==
             SectionResult::too_few)
-            return std::string("設定数が不足しています : not enough settings : ") + section.header;
+            return {std::string("設定数が不足しています : not enough settings : ") + section.header, path,
+                    FileError::none, std::string("not enough settings in section \"") + section.header + "\"",
+                    "設定数が不足しています"};
     }
     return {};
 }

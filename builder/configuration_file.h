@@ -8,6 +8,7 @@
 
 #include "block_pool.h"
 #include "colour_model.h"
+#include "fault.h"
 
 enum class SectionResult { absent = 0, too_few = 1, complete = 2 };
 
@@ -19,6 +20,7 @@ enum class SectionResult { absent = 0, too_few = 1, complete = 2 };
 SectionResult find_section(const std::uint8_t* text, std::int32_t text_length, std::string_view header,
                            std::int32_t* table, int count);
 
-// Loads the file (a missing or unreadable file changes nothing) and applies
-// both sections to the tables; the message when a section is short, or "".
-std::string apply_configuration_file(BlockPool& pool, Palette16& msx1_palette, Palette16& msx2_palette);
+// Loads the file at path (a missing or unreadable file changes nothing) and
+// applies both sections to the tables; the fault of a short section.
+Fault apply_configuration_file(BlockPool& pool, const std::string& path, Palette16& msx1_palette,
+                               Palette16& msx2_palette);

@@ -18,7 +18,9 @@ bool commit_frame(const FrameLoopInputs& in, std::int32_t output_clock, std::int
         return false;
     }
     if (result.frame_count == most_frames) {
-        result.result_message = "フレーム数が65535を超えます : more than 65535 frames";
+        // Said of the series as a whole, which has no one file to name.
+        result.fault = {"フレーム数が65535を超えます : more than 65535 frames", in.pictures.picture_path(),
+                        FileError::none, "more than 65535 frames", "フレーム数が65535を超えます"};
         return false;
     }
     ++result.frame_count;
@@ -53,9 +55,9 @@ FrameLoopResult run_frame_loop(const FrameLoopInputs& in, BuilderWorkspace& work
 
     while (w <= in.total_ticks) {
         const std::int32_t number = in.frame_schedule[static_cast<std::size_t>(w)];
-        result.result_message = load_frame_sources(work.pool, p.picture_path, number, *work.expansion,
-                                                   result.frame_count > 0 ? &series_geometry : nullptr, sources);
-        if (!result.result_message.empty()) break;
+        result.fault = in.pictures.load(number, *work.expansion, result.frame_count > 0 ? &series_geometry : nullptr,
+                                        sources);
+        if (result.fault.failed()) break;
         const PictureGeometry& geometry = sources.geometry;
         result.geometry = geometry;
         series_geometry = geometry;

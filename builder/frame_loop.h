@@ -13,10 +13,12 @@
 
 #include "build_parameters.h"
 #include "builder_workspace.h"
+#include "fault.h"
 #include "frame_sources.h"
 
 struct FrameLoopInputs {
     const BuildParameters& parameters;
+    const PictureSource& pictures;
     std::int32_t total_ticks;
     std::span<const std::int32_t> frame_schedule;  // total_ticks + 1 entries
     std::int32_t sound_file_length;
@@ -25,7 +27,7 @@ struct FrameLoopInputs {
 };
 
 struct FrameLoopResult {
-    std::string result_message;  // a picture that failed to load, or ""
+    Fault fault;  // a picture that failed to load, or one frame too many
     std::int32_t stream_length = 0;
     std::int32_t sound_length = 0;
     std::int32_t frame_count = 0;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-std::int64_t cycle_unit(bool msx2, bool vdp_wait) { return msx2 || vdp_wait ? 509 : 499; }
+std::int64_t cycle_unit(bool msx2, bool vdp_wait) { return msx2 || vdp_wait ? sample_period_tstates : 499; }
 
 std::int32_t buffer_units(std::int32_t bitmap_bits, std::int32_t minimum_duration, double psg_buffer_factor)
 {

@@ -39,8 +39,8 @@ public:
     }
 
     // The picture of that number, loaded when not held; nothing when a file
-    // failed to load (message says which).
-    const PacedPicture* get(std::int32_t number, std::string& message)
+    // failed to load (fault says which).
+    const PacedPicture* get(std::int32_t number, Fault& fault)
     {
         for (const auto& held : held_)
             if (held->number == number) return held.get();
@@ -51,10 +51,10 @@ public:
         } else {
             picture = std::make_unique<PacedPicture>();
         }
-        message = load_frame_sources(work_.pool, in_.parameters.picture_path, number, *work_.expansion,
-                                     geometry_.columns > 0 ? &geometry_ : nullptr, picture->sources);
+        fault = in_.pictures.load(number, *work_.expansion, geometry_.columns > 0 ? &geometry_ : nullptr,
+                                  picture->sources);
         work_.pool.pool_release_all();
-        if (!message.empty()) return nullptr;
+        if (fault.failed()) return nullptr;
         const PictureGeometry& g = picture->sources.geometry;
         geometry_ = g;
         picture->number = number;
@@ -159,7 +159,7 @@ FrameLoopResult run_paced_frame_loop(const FrameLoopInputs& in, const Palette16&
 
     // The first picture gives the series' size, which fixes every record's
     // bitmap and base cost.
-    if (cache.get(in.frame_schedule[0], result.result_message) == nullptr) return result;
+    if (cache.get(in.frame_schedule[0], result.fault) == nullptr) return result;
     const PictureGeometry geometry = cache.geometry();
     const std::int32_t area_blocks = geometry.columns * geometry.rows;
     const PacedRecordCost cost(p, area_blocks);
@@ -216,7 +216,7 @@ FrameLoopResult run_paced_frame_loop(const FrameLoopInputs& in, const Palette16&
             const auto number = std::min(
                 static_cast<std::int32_t>(p.first_number + centre * p.picture_rate / 60.0), p.last_number);
             earliest = std::min(earliest, number);
-            const PacedPicture* picture = cache.get(number, result.result_message);
+            const PacedPicture* picture = cache.get(number, result.fault);
             if (picture == nullptr) return false;
             const auto b = static_cast<std::uint16_t>(i / geometry.columns * 32 + i % geometry.columns);
             if (picture->sources.blocks.blocks[b] == shadow.blocks[b]) continue;
@@ -257,7 +257,7 @@ FrameLoopResult run_paced_frame_loop(const FrameLoopInputs& in, const Palette16&
             if (chosen_duration == duration) break;
             duration = chosen_duration;
         }
-        if (!result.result_message.empty()) break;
+        if (result.fault.failed()) break;
 
         for (const Candidate& candidate : candidates) {
             if (!changed.flags[candidate.block]) continue;

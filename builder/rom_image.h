@@ -28,6 +28,6 @@ struct RomContents {
 // Fills image (cleared to zero by the caller, at least rom_size bytes).
 void assemble_rom_image(const RomContents& contents, std::span<const std::uint8_t> engine, std::uint8_t* image);
 
-// Assembles with the engine of the ROM type and writes "reelcart.rom";
-// returns the save's message, or "".
-std::string assemble_and_save_rom_image(const RomContents& contents, std::uint8_t* image);
+// Assembles with the engine of the ROM type and writes the image to path
+// ("reelcart.rom"); returns the save's message, or "".
+std::string assemble_and_save_rom_image(const RomContents& contents, std::uint8_t* image, const std::string& path);

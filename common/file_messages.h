@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "fault.h"
+
 struct FileMessages {
     // Builds the not-found message from the path as it was passed.
     std::string (*not_found)(std::string_view path);
@@ -19,3 +21,6 @@ std::string file_too_large_message(std::string_view path);
 
 extern const FileMessages reelcart_file_messages;
 extern const FileMessages trivox_file_messages;
+
+// The dialog's text for a failed load or save of path, and the fault in parts.
+Fault file_fault(const FileMessages& messages, FileError fault, const std::string& path);

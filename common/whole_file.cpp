@@ -38,6 +38,14 @@ bool folder_exists(FileSystem& files, const std::string& path)
     return files.is_folder(slash == std::string::npos ? "." : path.substr(0, slash + 1));
 }
 
+LoadedFile failed(const FileMessages& messages, FileError fault, const std::string& path)
+{
+    LoadedFile result;
+    result.fault = fault;
+    result.message = file_fault(messages, fault, path).message;
+    return result;
+}
+
 }  // namespace
 
 LoadedFile load_whole_file(BlockPool& pool, const FileMessages& messages,
@@ -47,32 +55,34 @@ LoadedFile load_whole_file(BlockPool& pool, const FileMessages& messages,
     LoadedFile result;
     const FileSystem::Opened opened = files.open_for_reading(path);
     if (opened.handle < 0) {
-        result.message = opened.no_such_entry && folder_exists(files, path) ? messages.not_found(path)
-                                                                            : std::string(messages.cannot_open);
-        return result;
+        return failed(messages, opened.no_such_entry && folder_exists(files, path) ? FileError::not_found
+                                                                                   : FileError::cannot_open,
+                      path);
     }
     const int handle = opened.handle;
     const std::int64_t size = files.regular_file_size(handle);
     if (size < 0) {
         files.close(handle);
-        result.message = messages.cannot_open;
-        return result;
+        return failed(messages, FileError::cannot_open, path);
     }
     if (size + std::int64_t{slack} > std::int64_t{std::numeric_limits<std::int32_t>::max()}) {
         files.close(handle);
-        result.message = file_too_large_message(path);
-        return result;
+        return failed(messages, FileError::too_large, path);
     }
     result.length = static_cast<std::int32_t>(size);
     const std::size_t total = static_cast<std::size_t>(size) + static_cast<std::size_t>(slack);
     if (total == 0 || (result.block = pool.pool_allocate(total)) == nullptr) {
         files.close(handle);
-        result.message = messages.no_memory;
-        return result;
+        LoadedFile none = failed(messages, FileError::no_memory, path);
+        none.length = result.length;
+        return none;
     }
     const std::size_t got = read_fully(files, handle, result.block, static_cast<std::size_t>(size));
     files.close(handle);
-    if (got != static_cast<std::size_t>(size)) result.message = messages.read_error;
+    if (got != static_cast<std::size_t>(size)) {
+        result.fault = FileError::read_error;
+        result.message = messages.read_error;
+    }
     std::memset(result.block + size, 0, static_cast<std::size_t>(slack));
     return result;
 }

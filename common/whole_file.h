@@ -13,6 +13,7 @@
 
 struct LoadedFile {
     std::string message;            // empty on success
+    FileError fault = FileError::none;
     std::uint8_t* block = nullptr;  // length + slack bytes, slack zeroed
     std::int32_t length = 0;
 };
@@ -22,6 +23,12 @@ LoadedFile load_whole_file(BlockPool& pool, const FileMessages& messages,
 
 // The temporary file a save writes first: path followed by this suffix.
 inline constexpr std::string_view partial_save_suffix = ".partial";
+
+// The failed load in parts (for the command lines).
+inline Fault load_fault(const FileMessages& messages, const LoadedFile& file, const std::string& path)
+{
+    return file_fault(messages, file.fault, path);
+}
 
 // Writes a temporary file beside path and renames it over path, so that a
 // failed save leaves any earlier file whole.

@@ -16,8 +16,8 @@ bool has_wav_suffix(std::string_view path)
     return lowered == ".wav";
 }
 
-OutputNames output_names(std::string_view wav_path)
+OutputNames output_names(std::string_view wav_path, const std::string& table_folder)
 {
     const std::string base(wav_path.substr(0, wav_path.size() - 4));
-    return {base + "_test.wav", base + ".bin", "psgtable.bin"};
+    return {base + "_test.wav", base + ".bin", table_folder.empty() ? "psgtable.bin" : table_folder + "/psgtable.bin"};
 }

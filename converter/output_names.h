@@ -13,10 +13,11 @@ bool has_wav_suffix(std::string_view path);
 
 // The outputs, in the order they are written: the preview and the stream
 // beside the input (the path without its last four characters, in the case
-// the user typed, plus "_test.wav" and ".bin"), the table in the working folder.
+// the user typed, plus "_test.wav" and ".bin"), the table in table_folder
+// (empty: the working folder).
 struct OutputNames {
     std::string preview;
     std::string stream;
     std::string table;
 };
-OutputNames output_names(std::string_view wav_path);
+OutputNames output_names(std::string_view wav_path, const std::string& table_folder = {});

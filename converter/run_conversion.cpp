@@ -56,7 +56,7 @@ void extend_past_end(std::int16_t* samples, std::int32_t n)
 
 // In the dialog's order, each in place at once; the first failure stops.
 std::string write_one_by_one(const OutputNames& names, const Buffers& buffers, std::size_t count,
-                             const VolumeTable& table, ConversionReport& report)
+                             const VolumeTable& table, bool keep, ConversionReport& report)
 {
     std::string message = save_whole_file(trivox_file_messages, names.preview, buffers.preview,
                                           mono_wav_header_size + 2 * count);
@@ -69,15 +69,17 @@ std::string write_one_by_one(const OutputNames& names, const Buffers& buffers, s
         report.failed_output = names.stream;
         return message;
     }
+    if (keep) report.stream.assign(buffers.stream, buffers.stream + count);
     // The stream is on disk; its buffer now carries the table's planes.
     write_volume_table_planes(table, buffers.stream);
     message = save_whole_file(trivox_file_messages, names.table, buffers.stream, volume_table_file_size);
     if (!message.empty()) report.failed_output = names.table;
+    else if (keep) report.table.assign(buffers.stream, buffers.stream + volume_table_file_size);
     return message;
 }
 
 std::string write_together(const OutputNames& names, const Buffers& buffers, std::size_t count,
-                           const VolumeTable& table, ConversionReport& report)
+                           const VolumeTable& table, bool keep, ConversionReport& report)
 {
     std::uint8_t planes[volume_table_file_size];
     write_volume_table_planes(table, planes);
@@ -87,7 +89,12 @@ std::string write_together(const OutputNames& names, const Buffers& buffers, std
         {names.table, planes, volume_table_file_size},
     };
     SaveTogetherResult saved = save_whole_files_together(trivox_file_messages, files);
-    if (!saved.message.empty()) report.failed_output = files[saved.failed].path;
+    if (!saved.message.empty()) {
+        report.failed_output = files[saved.failed].path;
+    } else if (keep) {
+        report.stream.assign(buffers.stream, buffers.stream + count);
+        report.table.assign(planes, planes + volume_table_file_size);
+    }
     return std::move(saved.message);
 }
 
@@ -133,10 +140,12 @@ bool search_and_write(const std::string& path, const WavContents& wav, const Buf
                                              : exact_search(n, buffers, progress, table);
     if (!done) return false;
 
-    report.outputs = output_names(path);
+    report.outputs = output_names(path, options.table_folder);
     const auto count = static_cast<std::size_t>(n);
-    message = options.replace_outputs_together ? write_together(report.outputs, buffers, count, table, report)
-                                               : write_one_by_one(report.outputs, buffers, count, table, report);
+    const bool keep = options.keep_outputs;
+    message = options.replace_outputs_together ? write_together(report.outputs, buffers, count, table, keep, report)
+                                               : write_one_by_one(report.outputs, buffers, count, table, keep, report);
+    if (!message.empty()) report.fault = file_fault(trivox_file_messages, FileError::cannot_create, report.failed_output);
     return true;
 }
 
@@ -173,7 +182,10 @@ bool run_conversion_with_options(std::string_view path_text, ProgressSink& progr
     }
 
     const LoadedFile file = load_whole_file(conversion_pool, trivox_file_messages, path, wav_slack);
-    if (!file.message.empty()) return end_command(file.message, progress, messages);
+    if (!file.message.empty()) {
+        report.fault = load_fault(trivox_file_messages, file, path);
+        return end_command(file.message, progress, messages);
+    }
     const WavContents wav = read_wav(file.block, file.length, options.wav_reading);
     report.wav = wav;
     if (!wav.message.empty()) return end_command(std::string(wav.message), progress, messages);
@@ -195,6 +207,7 @@ bool run_conversion_with_options(std::string_view path_text, ProgressSink& progr
     Buffers buffers;
     if (!allocate_buffers(used.sample_count, buffers)) {
         conversion_pool.pool_release_all();
+        report.fault = file_fault(trivox_file_messages, FileError::no_memory, path);
         messages.show_message(trivox_file_messages.no_memory, MessageIcon::none);
         return false;
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "fault.h"
 #include "message_sink.h"
 #include "output_names.h"
 #include "progress_sink.h"
@@ -33,6 +34,10 @@ struct ConversionOptions {
     std::function<std::vector<std::int16_t>(std::span<const std::int16_t>, std::uint32_t from_rate)> resample;
     // Told the WAV's contents once it has been read, before the search.
     std::function<void(const WavContents&)> wav_read;
+    // Where "psgtable.bin" goes; empty: the current folder, as in the dialog.
+    std::string table_folder;
+    // The stream and the table's file bytes are also handed back in the report.
+    bool keep_outputs = false;
 };
 
 // What the command line needs to say more than the one message does.
@@ -42,6 +47,9 @@ struct ConversionReport {
     OutputNames outputs;        // set once the search has finished
     std::string failed_output;  // the output that could not be saved, if one
     bool cancelled = false;
+    Fault fault;                // the closing failure in parts, when a file failed
+    std::vector<std::uint8_t> stream;  // with keep_outputs, once written
+    std::vector<std::uint8_t> table;
 };
 
 // Set from the moment the progress window opens until the command returns;

@@ -126,15 +126,17 @@ SeriesResult import_picture_series(const std::string& video_path, const std::str
     progress.open_progress();
     SourceFrame frame;
     while (queue.pop(frame)) {
-        const ScreenPicture picture = quantiser.quantise(frame);
+        const PicturePairImages images = picture_pair_images(quantiser.quantise(frame), frame);
         // The first picture also fills the lead-in.
         const int copies = result.pictures == 0 ? 1 + result.lead_in : 1;
         std::string written;
         for (int k = 0; k < copies && written.empty(); ++k) {
             const int n = result.pictures;
             written = write_picture_pair(series_file(folder, base_name, n, ".s02"),
-                                         series_file(folder, base_name, n, ".bmp"), picture, frame);
-            if (written.empty()) ++result.pictures;
+                                         series_file(folder, base_name, n, ".bmp"), images);
+            if (!written.empty()) break;
+            ++result.pictures;
+            if (settings.keep_images) result.images.push_back(images);
         }
         if (!written.empty()) {
             result.message = written;

@@ -24,6 +24,9 @@ struct SeriesSettings {
     // given the series' size: time for the engine to draw it whole before
     // the clip begins. None when empty.
     std::function<int(PictureSize)> lead_in;
+    // The pictures' file images are also handed back, for a build that
+    // follows at once.
+    bool keep_images = false;
 };
 
 struct SeriesResult {
@@ -35,6 +38,7 @@ struct SeriesResult {
     int skipped_frames = 0;    // frames the decoder refused on the way
     bool cut_at_limit = false;  // the video held more than most_pictures
     double video_duration = 0.0;
+    std::vector<PicturePairImages> images;  // by number, with keep_images
 };
 
 // Writes the series into folder (which must exist) as base_name0000 on. The

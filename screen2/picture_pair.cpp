@@ -36,12 +36,6 @@ std::int32_t read_i32(const std::uint8_t* at) { return static_cast<std::int32_t>
 
 std::uint16_t read_u16(const std::uint8_t* at) { return static_cast<std::uint16_t>(at[0] | at[1] << 8); }
 
-// "<path> : <what is wrong> : <the same in English>", like the other messages.
-std::string file_problem(const std::string& path, const char* japanese, const std::string& english)
-{
-    return path + " : " + japanese + " : " + english;
-}
-
 std::string size_text(std::int32_t width, std::int32_t height)
 {
     return std::to_string(width) + "x" + std::to_string(height);
@@ -101,43 +95,52 @@ std::string write_picture_pair(const std::string& s02_path, const std::string& b
                                const SourceFrame& frame)
 {
     // Both encoded first, so that only the file system can fail half way.
-    const std::vector<std::uint8_t> s02 = screen2_file_image(picture);
-    const std::vector<std::uint8_t> bmp = bitmap_file_image(frame);
-    if (std::string message = save(s02_path, s02); !message.empty()) return message;
-    return save(bmp_path, bmp);
+    return write_picture_pair(s02_path, bmp_path, picture_pair_images(picture, frame));
 }
 
-std::string read_screen2_image(const std::string& path, const LoadedFile& s02, ScreenPicture& picture)
+PicturePairImages picture_pair_images(const ScreenPicture& picture, const SourceFrame& frame)
+{
+    return {screen2_file_image(picture), bitmap_file_image(frame)};
+}
+
+std::string write_picture_pair(const std::string& s02_path, const std::string& bmp_path,
+                               const PicturePairImages& images)
+{
+    if (std::string message = save(s02_path, images.s02); !message.empty()) return message;
+    return save(bmp_path, images.bmp);
+}
+
+Fault read_screen2_image(const std::string& path, const LoadedFile& s02, ScreenPicture& picture)
 {
     if (s02.length < s02_file_length)
-        return file_problem(path, "S02ファイルが短すぎます",
+        return contents_fault(path, "S02ファイルが短すぎます",
                             "file is shorter than 14343 bytes (it has " + std::to_string(s02.length) + ")");
     std::memcpy(picture.pattern.data(), s02.block + bsave_header_length, picture.pattern.size());
     std::memcpy(picture.colour.data(), s02.block + bsave_header_length + colour_table, picture.colour.size());
     return {};
 }
 
-std::string read_bitmap_image(const std::string& path, const LoadedFile& bmp, const PictureGeometry* series_geometry,
-                              PictureGeometry& geometry, RgbFrame& frame)
+Fault read_bitmap_image(const std::string& path, const LoadedFile& bmp, const PictureGeometry* series_geometry,
+                        PictureGeometry& geometry, RgbFrame& frame)
 {
     if (bmp.length < static_cast<std::int32_t>(bitmap_header_length))
-        return file_problem(path, "ビットマップのヘッダが不完全です", "bitmap header is shorter than 54 bytes");
+        return contents_fault(path, "ビットマップのヘッダが不完全です", "bitmap header is shorter than 54 bytes");
     const std::uint8_t* header = bmp.block;
     const std::int32_t width = read_i32(header + 18);
     const std::int32_t height = read_i32(header + 22);
     const std::uint16_t bits = read_u16(header + 28);
     const std::uint32_t compression = read_u32(header + 30);
     if (bits != 24 || compression != 0 || height <= 0)
-        return file_problem(path, "画像形式が対応していません",
+        return contents_fault(path, "画像形式が対応していません",
                             "bitmap must be 24-bit, uncompressed, stored bottom-up (it is " +
                                 std::to_string(bits) + "-bit, compression " + std::to_string(compression) +
                                 ", height " + std::to_string(height) + ")");
     if (width < 8 || height < 8 || width > 256 || height > 192 || width % 8 != 0)
-        return file_problem(path, "画像サイズが対応していません",
+        return contents_fault(path, "画像サイズが対応していません",
                             "bitmap must be 8x8 to 256x192 pixels with a width that is a multiple of 8 (it is " +
                                 size_text(width, height) + ")");
     if (series_geometry != nullptr && (width != series_geometry->width || height != series_geometry->stored_height))
-        return file_problem(path, "画像サイズが最初の画像と異なります",
+        return contents_fault(path, "画像サイズが最初の画像と異なります",
                             "bitmap is " + size_text(width, height) + " but the series began with " +
                                 size_text(series_geometry->width, series_geometry->stored_height));
     PictureGeometry read;
@@ -155,7 +158,7 @@ std::string read_bitmap_image(const std::string& path, const LoadedFile& bmp, co
     const std::int64_t bottom_dropped = (read.stored_height - read.height) / 2;
     const std::int64_t needed = data_offset + (read.height - 1 + bottom_dropped) * stride + row_bytes;
     if (bmp.length < needed)
-        return file_problem(path, "ビットマップが短すぎます",
+        return contents_fault(path, "ビットマップが短すぎます",
                             "bitmap is shorter than its pixel data (" + std::to_string(bmp.length) +
                                 " bytes, needs " + std::to_string(needed) + ")");
     for (std::int32_t k = 0; k < read.height; ++k) {

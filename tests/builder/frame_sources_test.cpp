@@ -16,7 +16,7 @@ struct Loader {
     Loader() { build_pixel_expansion_table(*expansion); }
     std::string load(std::int32_t number, const PictureGeometry* series = nullptr)
     {
-        const std::string message = load_frame_sources(pool, "pictures/p0000.s02", number, *expansion, series, *sources);
+        const std::string message = load_frame_sources(pool, "pictures/p0000.s02", number, *expansion, series, *sources).message;
         pool.pool_release_all();
         return message;
     }

@@ -14,14 +14,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct BuildOutcome {
+struct DialogOutcome {
     bool written;
     CapturedMessage message;
 };
 
-BuildOutcome build(const BuildForm& form)
+DialogOutcome build(const BuildForm& form)
 {
-    BuildOutcome outcome{};
+    DialogOutcome outcome{};
     outcome.written = run_build_and_check(form, outcome.message);
     return outcome;
 }
@@ -50,7 +50,7 @@ TEST(RunBuild, RefusalsCarryTheWarningIconAndWriteNothing)
         if (std::string(c.what) == "rate") f.picture_rate = "5.99";
         if (std::string(c.what) == "path") f.picture_path = "pictures/p0000.bmp";
         if (std::string(c.what) == "table") write_file("sound.bin", {1, 2, 3});
-        const BuildOutcome outcome = build(f);
+        const DialogOutcome outcome = build(f);
         EXPECT_FALSE(outcome.written);
         EXPECT_EQ(outcome.message.text, c.message);
         EXPECT_EQ(outcome.message.icon, MessageIcon::warning);
@@ -65,7 +65,7 @@ TEST(RunBuild, SoundLongerThanTheSoundAreaIsRefused)
     write_black_series(0);
     { std::ofstream("sound.bin"); }
     fs::resize_file("sound.bin", 16777217);  // sparse: cheap to write and read
-    const BuildOutcome outcome = build(series_form(0, 0));
+    const DialogOutcome outcome = build(series_form(0, 0));
     EXPECT_FALSE(outcome.written);
     EXPECT_EQ(outcome.message.text, "sound.bin : サウンドファイルが大きすぎます : sound.bin is longer than 16777216 bytes");
     EXPECT_EQ(outcome.message.icon, MessageIcon::warning);
@@ -80,7 +80,7 @@ TEST(RunBuild, OneMegabitHoldsOneHundredTwentyTwoEmptyFrames)
     BuildFormValues form = series_form(0, 99);
     form.picture_rate = "6";  // 1000 ticks
     form.mbit = 1;
-    const BuildOutcome outcome = build(form);
+    const DialogOutcome outcome = build(form);
     EXPECT_TRUE(outcome.written);
     EXPECT_EQ(outcome.message.text, "0.99 Mbit :  data over : 122 frames : 16 seconds");
     EXPECT_EQ(outcome.message.icon, MessageIcon::none);
@@ -167,7 +167,7 @@ TEST(RunBuild, FillerFramesBetweenSelections)
     form.picture_rate = "6";  // 150 ticks
     form.frame_ticks = "30";
     form.image_error = "0";
-    const BuildOutcome outcome = build(form);
+    const DialogOutcome outcome = build(form);
     EXPECT_EQ(outcome.message.text, "0.28 Mbit : 5 frames : 2 seconds");
     const auto rom = read_file("reelcart.rom");
     std::size_t at = 2646;
@@ -212,7 +212,7 @@ TEST(RunBuild, MissingPictureEndsTheBuildWithoutAnImage)
         BuildFormValues form = series_form(0, c.last);
         form.picture_rate = c.picture_rate;
         form.frame_ticks = c.frame_ticks;
-        const BuildOutcome outcome = build(form);
+        const DialogOutcome outcome = build(form);
         EXPECT_FALSE(outcome.written);
         EXPECT_EQ(outcome.message.text, std::string(c.missing) + "ファイルが見つかりません : file not found");
         EXPECT_EQ(outcome.message.icon, MessageIcon::none);
@@ -231,7 +231,7 @@ TEST(RunBuild, FailedSaveKeepsThePreviousImage)
     write_black_series(0);
     write_file("reelcart.rom", {1, 2, 3, 4});
     fs::create_directory("reelcart.rom.partial");  // the temporary file cannot be made
-    const BuildOutcome outcome = build(series_form(0, 0));
+    const DialogOutcome outcome = build(series_form(0, 0));
     EXPECT_FALSE(outcome.written);
     EXPECT_EQ(outcome.message.text, "ファイルを作成できませんでした : file creation error");
     EXPECT_EQ(outcome.message.icon, MessageIcon::none);
@@ -328,7 +328,7 @@ TEST(RunBuild, ShortConfigurationSectionEndsTheBuild)
     config += "\n* MSX2 palette\n";
     for (int i = 0; i < 48; ++i) config += "2 ";
     write_file("reelcart_config.txt", std::vector<std::uint8_t>(config.begin(), config.end()));
-    const BuildOutcome outcome = build(series_form(0, 0));
+    const DialogOutcome outcome = build(series_form(0, 0));
     EXPECT_FALSE(outcome.written);
     EXPECT_EQ(outcome.message.text, "設定数が不足しています : not enough settings : * MSX1 palette");
     EXPECT_EQ(outcome.message.icon, MessageIcon::warning);
@@ -346,7 +346,7 @@ TEST(RunBuild, AnUnreadableConfigurationFileIsPassedOverSilently)
     fs::create_directory("reelcart_config.txt");  // cannot be opened as a file
     BuildFormValues form = series_form(0, 0);
     form.colour_compat = true;
-    const BuildOutcome outcome = build(form);
+    const DialogOutcome outcome = build(form);
     EXPECT_TRUE(outcome.written);
     EXPECT_EQ(outcome.message.icon, MessageIcon::none);
     EXPECT_EQ(outcome.message.text.find("設定"), std::string::npos) << outcome.message.text;
@@ -367,7 +367,7 @@ TEST(RunBuild, MoreFramesThanTheHeaderCountsAreRefused)
     form.picture_rate = "6";
     form.frame_ticks = "1";
     form.mbit = 32;
-    const BuildOutcome outcome = build(form);
+    const DialogOutcome outcome = build(form);
     EXPECT_FALSE(outcome.written);
     EXPECT_EQ(outcome.message.text,
               "フレーム数が65535を超えます : more than 65535 frames");

@@ -46,10 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const LoadedFile bmp = image_of(bmp_bytes, data + 2 + s02_length, size - 2 - s02_length);
 
     const std::string first = decode_frame_sources("p0000.s02", s02, "p0000.bmp", bmp, tables->expansion,
-                                                   nullptr, tables->sources);
+                                                   nullptr, tables->sources).message;
     const PictureGeometry full_screen{256, 192, 192, 32, 24};
     const std::string later = decode_frame_sources("p0001.s02", s02, "p0001.bmp", bmp, tables->expansion,
-                                                   &full_screen, tables->sources);
+                                                   &full_screen, tables->sources).message;
     // A refusal names the file it refuses.
     if (!first.empty() && first.find("p0000.") != 0) __builtin_trap();
     if (!later.empty() && later.find("p0001.") != 0) __builtin_trap();

@@ -46,8 +46,8 @@ TEST(PicturePair, BuilderReadsBackWhatWasWritten)
         ScreenPicture read{};
         PictureGeometry geometry;
         auto shown = std::make_unique<RgbFrame>();
-        ASSERT_EQ(read_screen2_image(base + "0000.s02", s02, read), "");
-        ASSERT_EQ(read_bitmap_image(base + "0000.bmp", bmp, nullptr, geometry, *shown), "");
+        ASSERT_EQ(read_screen2_image(base + "0000.s02", s02, read).message, "");
+        ASSERT_EQ(read_bitmap_image(base + "0000.bmp", bmp, nullptr, geometry, *shown).message, "");
         EXPECT_EQ(read.pattern, picture.pattern);
         EXPECT_EQ(read.colour, picture.colour);
         EXPECT_EQ(geometry.width, width);

@@ -13,7 +13,6 @@
 #include "build_messages.h"
 #include "command_messages.h"
 #include "file_failure_recorder.h"
-#include "kept_message.h"
 #include "option_checks.h"
 #include "run_build.h"
 
@@ -65,16 +64,16 @@ int build(BuildOptions& options)
 
     FileFailureRecorder files(current_file_system());
     const ScopedFileSystem recording(files);
-    KeptMessage message;
-    if (!run_build(form, message)) {
-        const FileProblem problem = build_failure(message.text(), files.last_failure(), form.picture_path);
+    const BuildOutcome outcome = build_from_form(form);
+    if (!outcome.written()) {
+        const FileProblem problem = build_failure(outcome.fault, files.last_failure(), form.picture_path);
         report_problem(program, problem.file, problem.what);
         return 1;
     }
-    if (message.text().find("data over") != std::string::npos)
+    if (!outcome.fits)
         report_note(program, "reelcart.rom",
                     "the cartridge is full: the clip stops at the last frame that fits (data over)");
-    std::printf("reelcart.rom: %s\n", message.text().c_str());
+    std::printf("reelcart.rom: %s\n", closing_message(outcome).c_str());
     return 0;
 }
 

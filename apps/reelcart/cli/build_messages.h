@@ -8,8 +8,8 @@
 
 #include "file_failure_recorder.h"
 
-// The file a failed build's message is about, and what is wrong with it.
-FileProblem build_failure(const std::string& message, const std::optional<FileFailure>& failure,
+// The file a failed build is about, and what is wrong with it.
+FileProblem build_failure(const Fault& fault, const std::optional<FileFailure>& failure,
                           const std::string& picture_path);
 
 // Empty when the sound and the clip last about as long; otherwise a note

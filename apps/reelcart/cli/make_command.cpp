@@ -62,8 +62,8 @@ void print_summary(const MakeOptions& options, const MakeSettings& settings, con
 {
     const SeriesResult& series = result.series;
     const int last = series.pictures - 1;
-    std::printf("%s: %s\n", settings.output_path.c_str(), result.build_summary.c_str());
-    std::printf("  %d Mbit %s cartridge; %d pictures of %dx%d, %g a second; %s\n", result.mbit,
+    std::printf("%s: %s\n", settings.output_path.c_str(), closing_message(result.build).c_str());
+    std::printf("  %d Mbit %s cartridge; %d pictures of %dx%d, %g a second; %s\n", result.build.rom_mbit,
                 options.build.type.c_str(), series.pictures, series.size.width, series.size.height,
                 settings.pictures.rate, result.sound_present ? "with sound" : "silent");
     if (series.lead_in > 0)
@@ -77,7 +77,7 @@ void print_summary(const MakeOptions& options, const MakeSettings& settings, con
                 "--blocks %s%s\n",
                 shell_word(settings.work_folder).c_str(), shell_word(settings.base_name + "0000.s02").c_str(), last,
                 settings.pictures.rate,
-                options.build.type.c_str(), result.mbit, options.build.blocks.c_str(),
+                options.build.type.c_str(), result.build.rom_mbit, options.build.blocks.c_str(),
                 repeated_choices(options.build).c_str());
 }
 
@@ -118,9 +118,9 @@ int make(MakeOptions& options)
         report_problem(program, result.failed_file, result.failure);
         return 1;
     }
-    if (result.data_over)
+    if (!result.build.fits)
         report_note(program, settings.output_path,
-                    "the clip did not fit whole in " + std::to_string(result.mbit) +
+                    "the clip did not fit whole in " + std::to_string(result.build.rom_mbit) +
                         " Mbit: it stops at the last frame that fits (data over)");
 
     std::string preview_folder;

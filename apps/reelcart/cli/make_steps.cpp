@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <variant>
 
 #include "build_messages.h"
+#include "cartridge_layout.h"
 #include "command_messages.h"
 #include "file_failure_recorder.h"
 #include "file_messages.h"
@@ -26,31 +28,6 @@ namespace {
 // The sound is made as long as the builder takes it (stream_bytes_per_second
 // of clip time), plus the 0.2 s it reads ahead at the end.
 constexpr double read_ahead_seconds = 0.25;
-
-// The converter and the builder work in the current folder, as their dialogs
-// do; the chain runs them inside the work folder and comes back.
-class InsideFolder {
-public:
-    explicit InsideFolder(const std::string& folder)
-    {
-        home_ = fs::current_path(error_);
-        if (!error_) fs::current_path(folder, error_);
-    }
-    ~InsideFolder()
-    {
-        std::error_code ignored;
-        fs::current_path(home_, ignored);
-    }
-    InsideFolder(const InsideFolder&) = delete;
-    InsideFolder& operator=(const InsideFolder&) = delete;
-
-    // Empty once inside; else why the folder could not be entered.
-    std::string problem() const { return error_ ? "cannot be entered: " + system_reason(error_.value()) : ""; }
-
-private:
-    fs::path home_;
-    std::error_code error_;
-};
 
 bool fail(MakeResult& result, std::string file, std::string what)
 {
@@ -118,26 +95,24 @@ bool write_sound_wav(const MakeSettings& settings, const MediaFunctions& media, 
     return true;
 }
 
-// sound.bin and psgtable.bin from sound.wav, in the work folder.
-bool convert_sound(const MakeSettings& settings, MakeResult& result, MakeReporter& reporter)
+// sound.bin and psgtable.bin from sound.wav, in the work folder; the stream
+// and the table also come back for the build.
+bool convert_sound(const MakeSettings& settings, MakeResult& result, MakeReporter& reporter, ConversionReport& report)
 {
     ProgressSink& progress = reporter.stage("sound");
-    InsideFolder inside(settings.work_folder);
-    if (const std::string problem = inside.problem(); !problem.empty())
-        return fail(result, settings.work_folder, problem);
     KeptMessage message;
     ConversionOptions how;
     how.quality_search = !settings.exact_sound;
     how.replace_outputs_together = true;
-    ConversionReport report;
-    if (run_conversion_with_options("sound.wav", progress, message, how, report)) return true;
+    how.table_folder = settings.work_folder;
+    how.keep_outputs = true;
+    if (run_conversion_with_options(settings.work_folder + "/sound.wav", progress, message, how, report)) return true;
     if (report.cancelled) {
         result.cancelled = true;
         return false;
     }
-    const std::string file = report.failed_output.empty() ? "sound.wav" : report.failed_output;
-    const FileProblem problem = file_problem(std::nullopt, trivox_file_messages, message.text(), file);
-    return fail(result, settings.work_folder + "/" + problem.file, problem.what);
+    const FileProblem problem = file_problem(std::nullopt, report.fault);
+    return fail(result, problem.file, problem.what);
 }
 
 // Every size of the type, smallest first: the 8 KB mappers reach 16 Mbit,
@@ -148,102 +123,95 @@ std::vector<int> sizes_of(RomType type)
     return {1, 2, 4, 8, 16};
 }
 
-// The used size the builder's summary begins with ("1.16 Mbit : ..."), in
-// Mbit, cut to two decimals; nothing when it says no size.
-std::optional<double> used_mbit(const std::string& summary)
-{
-    double used = 0.0;
-    if (std::sscanf(summary.c_str(), "%lf Mbit", &used) != 1) return std::nullopt;
-    return used;
-}
-
 // The sizes to build at, in order, until one holds the whole clip: the one
 // the user chose; else the largest first, which tells how much the clip
 // needs, then the smallest size that holds that.
-std::vector<int> sizes_after(const MakeSettings& settings, const std::vector<int>& tried, const std::string& summary,
-                             bool data_over)
+std::vector<int> sizes_after(const MakeSettings& settings, const std::vector<int>& tried, const BuildOutcome& last)
 {
     const std::vector<int> sizes = sizes_of(settings.build.type);
     // The builder makes an 8 KB type 16 Mbit at most, whatever was asked.
     if (settings.mbit_given)
         return tried.empty() ? std::vector<int>{std::min(settings.build.mbit, sizes.back())} : std::vector<int>{};
     if (tried.empty()) return {sizes.back()};
-    if (data_over || tried.size() > 1) return {};
-    const std::optional<double> used = used_mbit(summary);
-    if (!used) return {};
-    // The summary cuts the size to two decimals: what it shows plus 0.01 is surely enough.
+    if (!last.fits || tried.size() > 1) return {};
     for (const int size : sizes)
-        if (size < tried.back() && *used + 0.01 <= size) return {size};
+        if (size < tried.back() && last.used_bytes <= std::int64_t{size} * cartridge_layout::bytes_per_mbit)
+            return {size};
     return {};
 }
 
-// The build's closing message in English, naming its file inside the work folder.
-bool build_failed(const MakeSettings& settings, const BuildFormValues& form, const std::string& message,
-                  MakeResult& result)
+// The parameters of make's builds: the user's choices, read once, over the
+// series just imported.
+std::optional<BuildParameters> build_parameters(const MakeSettings& settings, const MakeResult& result,
+                                                MakeResult& failure)
 {
-    const FileProblem problem = build_failure(message, std::nullopt, form.picture_path);
-    const std::string file = problem.file.empty() ? settings.work_folder : settings.work_folder + "/" + problem.file;
-    return fail(result, file, problem.what);
+    BuildFormValues form = settings.build;
+    form.picture_path = settings.base_name + "0000.s02";
+    std::variant<BuildParameters, BuildOutcome> read = read_build_form(form);
+    if (const auto* refused = std::get_if<BuildOutcome>(&read)) {
+        fail(failure, settings.work_folder, refused->fault.message);
+        return std::nullopt;
+    }
+    BuildParameters p = std::get<BuildParameters>(read);
+    p.first_number = 0;
+    p.last_number = result.series.pictures - 1;
+    // The series' rate in whole pictures a second, as the rebuild line gives it.
+    p.picture_rate = static_cast<double>(std::lround(settings.pictures.rate));
+    return p;
 }
 
-bool build_cartridge(const MakeSettings& settings, MakeResult& result, MakeReporter& reporter)
+bool build_cartridge(const MakeSettings& settings, const ConversionReport& sound, MakeResult& result,
+                     MakeReporter& reporter)
 {
     ProgressSink& progress = reporter.stage("building");
     progress.open_progress();
-    BuildFormValues form = settings.build;
-    form.picture_path = settings.base_name + "0000.s02";
-    form.first_number = "0";
-    form.last_number = std::to_string(result.series.pictures - 1);
-    form.picture_rate = std::to_string(static_cast<int>(std::lround(settings.pictures.rate)));
-    {
-        InsideFolder inside(settings.work_folder);
-        if (const std::string problem = inside.problem(); !problem.empty()) {
+    std::optional<BuildParameters> parameters = build_parameters(settings, result, result);
+    if (!parameters) {
+        progress.close_progress();
+        return false;
+    }
+    BuildParameters& p = *parameters;
+    const BuildPlace place{settings.work_folder, result.series.images, &sound.stream, &sound.table};
+    const auto built = [&](const BuildOutcome& outcome) {
+        if (outcome.written()) return true;
+        progress.close_progress();
+        const FileProblem problem = build_failure(outcome.fault, std::nullopt, p.picture_path);
+        fail(result, problem.file, problem.what);
+        return false;
+    };
+    std::vector<int> tried;
+    BuildOutcome outcome;
+    for (std::vector<int> next = sizes_after(settings, tried, outcome); !next.empty();
+         next = sizes_after(settings, tried, outcome)) {
+        p.rom_mbit = next.front();
+        tried.push_back(p.rom_mbit);
+        outcome = build_rom(p, place);
+        if (!built(outcome)) return false;
+        if (progress.progress_tick(33.0 * static_cast<double>(tried.size())) == ProgressAnswer::cancel) {
+            result.cancelled = true;
             progress.close_progress();
-            return fail(result, settings.work_folder, problem);
-        }
-        std::vector<int> tried;
-        for (std::vector<int> next = sizes_after(settings, tried, "", false); !next.empty();
-             next = sizes_after(settings, tried, result.build_summary, result.data_over)) {
-            form.mbit = next.front();
-            tried.push_back(form.mbit);
-            KeptMessage message;
-            if (!run_build(form, message)) {
-                progress.close_progress();
-                return build_failed(settings, form, message.text(), result);
-            }
-            result.mbit = form.mbit;
-            result.build_summary = message.text();
-            result.data_over = message.text().find(" data over ") != std::string::npos;
-            if (progress.progress_tick(33.0 * static_cast<double>(tried.size())) == ProgressAnswer::cancel) {
-                result.cancelled = true;
-                progress.close_progress();
-                return false;
-            }
-        }
-        // The size is known; the paced choice fills it with the blocks that
-        // bring the screen nearest the video at each moment.
-        if (settings.paced_blocks) {
-            form.choice = BlockChoice::paced;
-            KeptMessage message;
-            if (!run_build(form, message)) {
-                progress.close_progress();
-                return build_failed(settings, form, message.text(), result);
-            }
-            result.build_summary = message.text();
-            result.data_over = message.text().find(" data over ") != std::string::npos;
+            return false;
         }
     }
+    // The size is known; the paced choice fills it with the blocks that
+    // bring the screen nearest the video at each moment.
+    if (settings.paced_blocks) {
+        p.block_choice = BlockChoice::paced;
+        outcome = build_rom(p, place);
+        if (!built(outcome)) return false;
+    }
+    result.build = outcome;
     progress.progress_tick(100.0);
     progress.close_progress();
     // The finished image takes the cartridge's name in one step, so that an
     // earlier cartridge of that name stays whole until then.
-    const std::string built = settings.work_folder + "/reelcart.rom";
+    const std::string built_rom = settings.work_folder + "/reelcart.rom";
     std::error_code error;
-    fs::rename(built, settings.output_path, error);
+    fs::rename(built_rom, settings.output_path, error);
     if (error == std::errc::cross_device_link) {
-        fs::copy_file(built, settings.output_path + ".partial", fs::copy_options::overwrite_existing, error);
+        fs::copy_file(built_rom, settings.output_path + ".partial", fs::copy_options::overwrite_existing, error);
         if (!error) fs::rename(settings.output_path + ".partial", settings.output_path, error);
-        if (!error) fs::remove(built, error);
+        if (!error) fs::remove(built_rom, error);
     }
     if (error) {
         std::error_code ignored;
@@ -262,6 +230,7 @@ MakeResult make_cartridge(const MakeSettings& settings, const MediaFunctions& me
         return result;
 
     SeriesSettings pictures = settings.pictures;
+    pictures.keep_images = true;
     if (settings.lead_in)
         pictures.lead_in = [&form = settings.build, rate = pictures.rate](PictureSize size) {
             return lead_in_pictures(form, size.width / 8 * (size.height / 8), rate);
@@ -288,7 +257,9 @@ MakeResult make_cartridge(const MakeSettings& settings, const MediaFunctions& me
 
     const double clip_seconds = result.series.pictures / settings.pictures.rate;
     if (!write_sound_wav(settings, media, clip_seconds, result, reporter)) return result;
-    if (!convert_sound(settings, result, reporter)) return result;
-    build_cartridge(settings, result, reporter);
+    ConversionReport sound;
+    if (!convert_sound(settings, result, reporter, sound)) return result;
+    build_cartridge(settings, sound, result, reporter);
+    result.series.images.clear();
     return result;
 }

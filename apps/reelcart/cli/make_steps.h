@@ -6,6 +6,7 @@
 #include <string>
 
 #include "build_form.h"
+#include "build_outcome.h"
 #include "media_functions.h"
 #include "picture_series.h"
 #include "progress_sink.h"
@@ -43,9 +44,7 @@ struct MakeResult {
     bool cancelled = false;
     SeriesResult series;
     bool sound_present = false;
-    int mbit = 0;
-    std::string build_summary;  // the builder's closing message
-    bool data_over = false;     // the clip did not fit whole
+    BuildOutcome build;  // of the cartridge made
 };
 
 MakeResult make_cartridge(const MakeSettings& settings, const MediaFunctions& media, MakeReporter& reporter);

@@ -16,7 +16,7 @@ std::string load_preview_cartridge(const std::string& path, std::optional<RomTyp
         // One slack byte, so that an empty file loads as empty.
         const LoadedFile file = load_whole_file(pool, reelcart_file_messages, path, 1);
         if (!file.message.empty())
-            return file_problem(files.last_failure(), reelcart_file_messages, file.message, path).what;
+            return file_problem(files.last_failure(), load_fault(reelcart_file_messages, file, path)).what;
         if (file.length == 0) return "the file is empty";
         config.cartridge.assign(file.block, file.block + file.length);
     }

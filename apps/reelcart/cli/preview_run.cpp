@@ -51,10 +51,10 @@ private:
 };
 
 // A file the preview writes failed: which one and why.
-void note_failure(PreviewRun& run, const std::string& path, const std::string& message,
-                  const FileFailureRecorder& files)
+void note_failure(PreviewRun& run, const std::string& path, const FileFailureRecorder& files)
 {
-    const FileProblem problem = file_problem(files.last_failure(), reelcart_file_messages, message, path);
+    const FileProblem problem =
+        file_problem(files.last_failure(), file_fault(reelcart_file_messages, FileError::cannot_create, path));
     run.failed_file = problem.file;
     run.failure = problem.what;
 }
@@ -93,7 +93,7 @@ PreviewRun run_preview(Machine& machine, const PreviewSettings& settings)
         if (tick % static_cast<std::uint64_t>(settings.every) == 0) {
             const std::string path = preview_picture_path(settings.folder, run.pictures);
             if (const std::string message = write_png(render_screen2(machine.vdp()), path); !message.empty()) {
-                note_failure(run, path, message, files);
+                note_failure(run, path, files);
                 return run;
             }
             ++run.pictures;
@@ -108,6 +108,6 @@ PreviewRun run_preview(Machine& machine, const PreviewSettings& settings)
     progress.finish(true);
     const std::string wav_path = (std::filesystem::path(settings.folder) / "sound.wav").string();
     if (const std::string message = write_wav(run.sound, wav_sample_rate, wav_path); !message.empty())
-        note_failure(run, wav_path, message, files);
+        note_failure(run, wav_path, files);
     return run;
 }

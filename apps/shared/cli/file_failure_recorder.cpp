@@ -143,40 +143,27 @@ bool FileFailureRecorder::is_write_protected(const std::string& path)
     return locked;
 }
 
-std::string japanese_part(std::string_view message, std::string_view path)
+namespace {
+
+std::string file_error_text(FileError error)
 {
-    std::string japanese;
-    std::size_t start = 0;
-    while (start <= message.size()) {
-        std::size_t end = message.find(" : ", start);
-        if (end == std::string_view::npos) end = message.size();
-        std::string_view part = message.substr(start, end - start);
-        if (!path.empty() && part.substr(0, path.size()) == path) part.remove_prefix(path.size());
-        while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
-        bool has_wide = false;
-        for (const char c : part) has_wide = has_wide || static_cast<unsigned char>(c) >= 0x80;
-        if (has_wide) {
-            if (!japanese.empty()) japanese += " ";
-            japanese += part;
-        }
-        start = end + 3;
+    switch (error) {
+    case FileError::none: break;
+    case FileError::not_found: return "does not exist";
+    case FileError::cannot_open: return "cannot be opened";
+    case FileError::too_large: return "too large (2 GiB or more)";
+    case FileError::no_memory: return "not enough memory";
+    case FileError::read_error: return "read error";
+    case FileError::cannot_create: return "cannot be written";
     }
-    return japanese;
+    return "cannot be read";
 }
 
-FileProblem file_problem(const std::optional<FileFailure>& failure, const FileMessages& messages,
-                         std::string_view message, std::string_view fallback_file)
+}  // namespace
+
+FileProblem file_problem(const std::optional<FileFailure>& failure, const Fault& fault)
 {
-    FileProblem problem{failure ? failure->path : std::string(fallback_file), {}};
-    const std::string japanese = japanese_part(message, problem.file);
-    std::string what;
-    if (failure) what = failure->reason;
-    else if (message == messages.no_memory) what = "not enough memory";
-    else if (message == messages.read_error) what = "read error";
-    else if (message == messages.cannot_open) what = "cannot be opened";
-    else if (message == messages.cannot_create) what = "cannot be written";
-    else if (message.find("file too large") != std::string_view::npos) what = "too large (2 GiB or more)";
-    else what = "cannot be read";
-    problem.what = with_dialog_text(what, japanese);
-    return problem;
+    if (fault.file_error == FileError::none) return {fault.file, with_dialog_text(fault.english, fault.japanese)};
+    if (failure) return {failure->path, with_dialog_text(failure->reason, fault.japanese)};
+    return {fault.file, with_dialog_text(file_error_text(fault.file_error), fault.japanese)};
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "fault.h"
 #include "file_messages.h"
 #include "file_system.h"
 
@@ -55,16 +56,13 @@ private:
 // reported as X.
 std::string user_file_name(std::string path);
 
-// The "FILE: what is wrong" of a whole-file message on the command line: the
-// recorded failure's file and reason when there is one, else fallback_file
-// and the message's meaning in English; the Japanese text in parentheses.
+// The "FILE: what is wrong" of a fault on the command line. A file that
+// could not be read or written is named with the recorded failure's reason
+// when there is one, else with the kind of failure; a file whose contents
+// are at fault, with what the fault says. The dialog's words follow in
+// parentheses.
 struct FileProblem {
     std::string file;
     std::string what;
 };
-FileProblem file_problem(const std::optional<FileFailure>& failure, const FileMessages& messages,
-                         std::string_view message, std::string_view fallback_file);
-
-// The Japanese words of a message ("x.s02 : 画像形式... : bitmap must..."
-// gives "画像形式..."), without a leading path.
-std::string japanese_part(std::string_view message, std::string_view path);
+FileProblem file_problem(const std::optional<FileFailure>& failure, const Fault& fault);

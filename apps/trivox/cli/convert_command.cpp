@@ -10,6 +10,7 @@
 #include "command_messages.h"
 #include "conversion_messages.h"
 #include "conversion_texts.h"
+#include "engine_timing.h"
 #include "file_failure_recorder.h"
 #include "kept_message.h"
 #include "file_messages.h"
@@ -48,14 +49,12 @@ void report_failure(const std::string& path, const std::string& message, const C
         report_problem(program, path, with_dialog_text(wav_fault_text(report.wav), message));
         return;
     }
+    const FileProblem problem = file_problem(files.last_failure(), report.fault);
     if (!report.failed_output.empty()) {
-        const FileProblem problem = file_problem(files.last_failure(), trivox_file_messages, message,
-                                                 report.failed_output);
         report_problem(program, report.failed_output,
                        problem.what + "; no output was changed, earlier ones are kept as they were");
         return;
     }
-    const FileProblem problem = file_problem(files.last_failure(), trivox_file_messages, message, path);
     report_problem(program, problem.file, problem.what);
 }
 
@@ -124,11 +123,11 @@ void add_convert_command(ProgramCommandLine& line)
                       "the same formats, NAME_test.wav then sounding as the cartridge does")
         ->disable_flag_override();
     command->add_flag("--resample", options->resample,
-                      "resample a WAV at another rate to the engine's 7033 Hz before the search, so that it "
-                      "plays at its pitch")
+                      "resample a WAV at another rate to the engine's " + std::to_string(engine_sample_rate) +
+                          " Hz before the search, so that it plays at its pitch")
         ->disable_flag_override();
     command->footer(
-        "Writes, as the dialog's convert button does:\n"
+        std::string("Writes, as the dialog's convert button does:\n"
         "  NAME_test.wav  beside the WAV: how the sound will play (16-bit mono)\n"
         "  NAME.bin       beside the WAV: the sound stream, one byte per sample\n"
         "  psgtable.bin   in the current folder: the 256 PSG volume triples\n"
@@ -136,7 +135,7 @@ void add_convert_command(ProgramCommandLine& line)
         "the earlier outputs stay as they were. Rename NAME.bin to sound.bin beside\n"
         "psgtable.bin for reelcart.\n"
         "\n"
-        "The cartridge plays 7033 samples a second; a WAV at another rate plays\n"
+        "The cartridge plays ") + std::to_string(engine_sample_rate) + " samples a second; a WAV at another rate plays\n"
         "too fast or too slow (a warning says so); --resample converts it first.\n"
         "\n"
         "A progress bar is shown on standard error when it is a terminal. Ctrl-C\n"
