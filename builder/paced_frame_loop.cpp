@@ -146,143 +146,207 @@ std::int32_t lead_in_pictures(const BuildForm& form, std::int32_t area_blocks, d
     return static_cast<std::int32_t>(std::ceil(whole_picture_ticks * picture_rate / 60.0 - 1e-9));
 }
 
+namespace {
+
+// Chooses the blocks of each paced record: for the frame due at a tick, the
+// blocks worth a redraw, the greatest gains first, as many as the room plan
+// allows; then applies the choice to what the screen shows.
+class PacedChooser {
+public:
+    PacedChooser(const FrameLoopInputs& in, BuilderWorkspace& work, const BlockLookMaker& looks,
+                 PictureCache& cache, const PictureGeometry& geometry, const PacedRecordCost& cost)
+        : in_(in),
+          p_(in.parameters),
+          cache_(cache),
+          geometry_(geometry),
+          cost_(cost),
+          area_blocks_(geometry.columns * geometry.rows),
+          plan_(std::int64_t{in.rom_size} - in.data_start - sound_needed(in.total_ticks, in.sound_file_length),
+                record_bytes(area_blocks_), in.total_ticks),
+          shadow_(*work.shadow),
+          changed_(*work.changed),
+          shown_look_(screen_blocks, looks.of_colours(work.shadow->blocks[0].data())),
+          drawn_at_(static_cast<std::size_t>(area_blocks_)),
+          last_duration_(cost.ticks(area_blocks_))
+    {
+        candidates_.reserve(screen_blocks);
+    }
+
+    std::int32_t area_blocks() const { return area_blocks_; }
+
+    // The changed blocks of the frame due at tick w, records written up to
+    // write_position: guessed from the last frame first, then again from this
+    // frame's own choice until its duration settles. False when a picture
+    // failed to load (fault says which).
+    bool choose_frame(std::int32_t w, std::int32_t write_position, Fault& fault)
+    {
+        spread_evenly(changed_share_);
+        double duration = last_duration_;
+        for (int pass = 0; pass < 3; ++pass) {
+            if (!gather(w, duration, fault)) return false;
+            const double chosen_duration = cost_.ticks(choose(w, write_position));
+            as_chosen();
+            if (chosen_duration == duration) break;
+            duration = chosen_duration;
+        }
+        return true;
+    }
+
+    // The chosen blocks go on screen: their bytes into drawn, and into the
+    // record's list in the order the engine draws them.
+    void take_chosen(ScreenPicture& drawn)
+    {
+        for (const Candidate& candidate : candidates_) {
+            if (!changed_.flags[candidate.block]) continue;
+            const std::size_t b = candidate.block;
+            std::memcpy(&drawn.pattern[b * 8], &candidate.picture->sources.picture.pattern[b * 8], 8);
+            std::memcpy(&drawn.colour[b * 8], &candidate.picture->sources.picture.colour[b * 8], 8);
+            shadow_.blocks[b] = candidate.picture->sources.blocks.blocks[b];
+            shown_look_[b] = candidate.picture->picture_look[b];
+        }
+        for (std::int32_t by = 0; by < geometry_.rows; ++by)
+            for (std::int32_t bx = 0; bx < geometry_.columns; ++bx)
+                if (const auto b = static_cast<std::uint16_t>(by * 32 + bx); changed_.flags[b])
+                    changed_.order[changed_.count++] = b;
+    }
+
+    // The record as written lasts duration ticks.
+    void record_written(std::int32_t duration)
+    {
+        last_duration_ = duration;
+        changed_share_ = area_blocks_ > 0 ? static_cast<double>(changed_.count) / area_blocks_ : 0.0;
+    }
+
+private:
+    std::int64_t record_bytes(std::int64_t changed) const
+    {
+        return std::int64_t{cost_.bitmap_bits() / 8} + 1 + 16 * changed;
+    }
+
+    std::uint16_t block_of(std::int32_t i) const
+    {
+        return static_cast<std::uint16_t>(i / geometry_.columns * 32 + i % geometry_.columns);
+    }
+
+    // When each block of the area is drawn, in ticks after the frame's start,
+    // as if the changed blocks were spread evenly at the given share.
+    void spread_evenly(double share)
+    {
+        const double per_block = static_cast<double>(unchanged_block_cycles) +
+                                 static_cast<double>(changed_block_cycles - unchanged_block_cycles) * share;
+        for (std::int32_t i = 0; i < area_blocks_; ++i)
+            drawn_at_[static_cast<std::size_t>(i)] =
+                (static_cast<double>(cost_.first_block_cycles()) + i * per_block +
+                 static_cast<double>((i / 8) * bitmap_byte_end_cycles)) /
+                tick_cycles;
+    }
+
+    // The same from the blocks now chosen.
+    void as_chosen()
+    {
+        std::int64_t cycles = cost_.first_block_cycles();
+        for (std::int32_t i = 0; i < area_blocks_; ++i) {
+            drawn_at_[static_cast<std::size_t>(i)] = static_cast<double>(cycles) / tick_cycles;
+            cycles += changed_.flags[block_of(i)] ? changed_block_cycles : unchanged_block_cycles;
+            if (i % 8 == 7) cycles += bitmap_byte_end_cycles;
+        }
+    }
+
+    // The candidates of a frame due at tick due that lasts duration ticks: each
+    // block taken from the picture due in the middle of its time on screen,
+    // worth a redraw when that brings it nearer to its source.
+    bool gather(std::int32_t due, double duration, Fault& fault)
+    {
+        candidates_.clear();
+        std::int32_t earliest = p_.last_number;
+        for (std::int32_t i = 0; i < area_blocks_; ++i) {
+            const double centre = std::min(due + drawn_at_[static_cast<std::size_t>(i)] + duration / 2.0,
+                                           static_cast<double>(in_.total_ticks));
+            const auto number = std::min(
+                static_cast<std::int32_t>(p_.first_number + centre * p_.picture_rate / 60.0), p_.last_number);
+            earliest = std::min(earliest, number);
+            const PacedPicture* picture = cache_.get(number, fault);
+            if (picture == nullptr) return false;
+            const std::uint16_t b = block_of(i);
+            if (picture->sources.blocks.blocks[b] == shadow_.blocks[b]) continue;
+            const float gain = look_distance(shown_look_[b], picture->source_look[b]) -
+                               look_distance(picture->picture_look[b], picture->source_look[b]);
+            if (gain >= free_gain) candidates_.push_back({gain, b, picture});
+        }
+        cache_.drop_before(earliest);
+        std::sort(candidates_.begin(), candidates_.end(), [](const Candidate& x, const Candidate& y) {
+            return x.gain > y.gain || (x.gain == y.gain && x.block < y.block);
+        });
+        return true;
+    }
+
+    // The greatest gains first, as many as the room planned by the end of
+    // the frame allows; small gains only while they add no tick.
+    std::int64_t choose(std::int32_t due, std::int32_t write_position)
+    {
+        changed_.clear();
+        std::int64_t c = 0;
+        for (const Candidate& candidate : candidates_) {
+            const std::int32_t t_more = cost_.ticks(c + 1);
+            if (candidate.gain < worth_gain && t_more > cost_.ticks(c)) break;
+            if (write_position + record_bytes(c + 1) > plan_.allowed_by(due + t_more)) break;
+            changed_.flags[candidate.block] = true;
+            ++c;
+        }
+        return c;
+    }
+
+    const FrameLoopInputs& in_;
+    const BuildParameters& p_;
+    PictureCache& cache_;
+    const PictureGeometry geometry_;
+    const PacedRecordCost& cost_;
+    const std::int32_t area_blocks_;
+    const RoomPlan plan_;
+    ScreenShadow& shadow_;
+    ChangedBlocks& changed_;
+    std::vector<BlockLook> shown_look_;  // what the screen shows, by block
+    std::vector<double> drawn_at_;
+    std::vector<Candidate> candidates_;
+    double last_duration_;
+    double changed_share_ = 1.0;
+};
+
+}  // namespace
+
 FrameLoopResult run_paced_frame_loop(const FrameLoopInputs& in, const Palette16& working_palette,
                                      BuilderWorkspace& work)
 {
     const BuildParameters& p = in.parameters;
     FrameLoopResult result;
-    ScreenShadow& shadow = *work.shadow;
-    std::memset(&shadow, 0, sizeof shadow);
+    std::memset(work.shadow.get(), 0, sizeof(ScreenShadow));
     const BlockLookMaker looks(working_palette);
-    std::vector<BlockLook> shown_look(screen_blocks, looks.of_colours(shadow.blocks[0].data()));
     PictureCache cache(in, work, looks);
 
     // The first picture gives the series' size, which fixes every record's
     // bitmap and base cost.
     if (cache.get(in.frame_schedule[0], result.fault) == nullptr) return result;
     const PictureGeometry geometry = cache.geometry();
-    const std::int32_t area_blocks = geometry.columns * geometry.rows;
-    const PacedRecordCost cost(p, area_blocks);
-    const std::int32_t bitmap_bits = cost.bitmap_bits();
-    const std::int32_t minimum_duration = cost.minimum_duration();
-    const std::int64_t unit = cost.unit();
-    const std::int64_t first_block_cycles = cost.first_block_cycles();
-    const auto ticks_for = [&](std::int64_t c) { return cost.ticks(c); };
-    const auto record_bytes = [&](std::int64_t c) { return std::int64_t{bitmap_bits / 8} + 1 + 16 * c; };
-    const RoomPlan plan(std::int64_t{in.rom_size} - in.data_start - sound_needed(in.total_ticks, in.sound_file_length),
-                        record_bytes(area_blocks), in.total_ticks);
-
-    FrameTimer timer(minimum_duration, p.draw_time_factor, p.fastest);
+    const PacedRecordCost cost(p, geometry.columns * geometry.rows);
+    PacedChooser chooser(in, work, looks, cache, geometry, cost);
+    FrameTimer timer(cost.minimum_duration(), p.draw_time_factor, p.fastest);
     ScreenPicture& drawn = work.sources->picture;  // the changed blocks' bytes of the frame being written
-    ChangedBlocks& changed = *work.changed;
-    std::vector<Candidate> candidates;
-    candidates.reserve(screen_blocks);
     std::int32_t write_position = 0;
     std::int32_t w = 0;
-    double last_duration = ticks_for(area_blocks);
-    double changed_share = 1.0;
-
-    // When each block of the area is drawn, in ticks after the frame's start:
-    // first as if the changed blocks were spread evenly at the given share,
-    // then from a choice of changed blocks.
-    std::vector<double> drawn_at(static_cast<std::size_t>(area_blocks));
-    const auto spread_evenly = [&](double share) {
-        const double per_block = static_cast<double>(unchanged_block_cycles) +
-                                 static_cast<double>(changed_block_cycles - unchanged_block_cycles) * share;
-        for (std::int32_t i = 0; i < area_blocks; ++i)
-            drawn_at[static_cast<std::size_t>(i)] =
-                (static_cast<double>(first_block_cycles) + i * per_block +
-                 static_cast<double>((i / 8) * bitmap_byte_end_cycles)) /
-                tick_cycles;
-    };
-    const auto as_chosen = [&] {
-        std::int64_t cycles = first_block_cycles;
-        for (std::int32_t i = 0; i < area_blocks; ++i) {
-            drawn_at[static_cast<std::size_t>(i)] = static_cast<double>(cycles) / tick_cycles;
-            const auto b = static_cast<std::size_t>(i / geometry.columns * 32 + i % geometry.columns);
-            cycles += changed.flags[b] ? changed_block_cycles : unchanged_block_cycles;
-            if (i % 8 == 7) cycles += bitmap_byte_end_cycles;
-        }
-    };
-    // The candidates of a frame due at tick due that lasts duration ticks: each
-    // block taken from the picture due in the middle of its time on screen,
-    // worth a redraw when that brings it nearer to its source.
-    const auto gather = [&](std::int32_t due, double duration) {
-        candidates.clear();
-        std::int32_t earliest = p.last_number;
-        for (std::int32_t i = 0; i < area_blocks; ++i) {
-            const double centre = std::min(due + drawn_at[static_cast<std::size_t>(i)] + duration / 2.0,
-                                           static_cast<double>(in.total_ticks));
-            const auto number = std::min(
-                static_cast<std::int32_t>(p.first_number + centre * p.picture_rate / 60.0), p.last_number);
-            earliest = std::min(earliest, number);
-            const PacedPicture* picture = cache.get(number, result.fault);
-            if (picture == nullptr) return false;
-            const auto b = static_cast<std::uint16_t>(i / geometry.columns * 32 + i % geometry.columns);
-            if (picture->sources.blocks.blocks[b] == shadow.blocks[b]) continue;
-            const float gain = look_distance(shown_look[b], picture->source_look[b]) -
-                               look_distance(picture->picture_look[b], picture->source_look[b]);
-            if (gain >= free_gain) candidates.push_back({gain, b, picture});
-        }
-        cache.drop_before(earliest);
-        std::sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
-            return x.gain > y.gain || (x.gain == y.gain && x.block < y.block);
-        });
-        return true;
-    };
-    // The greatest gains first, as many as the room planned by the end of
-    // the frame allows; small gains only while they add no tick.
-    const auto choose = [&](std::int32_t due) {
-        changed.clear();
-        std::int64_t c = 0;
-        for (const Candidate& candidate : candidates) {
-            const std::int32_t t_more = ticks_for(c + 1);
-            if (candidate.gain < worth_gain && t_more > ticks_for(c)) break;
-            if (write_position + record_bytes(c + 1) > plan.allowed_by(due + t_more)) break;
-            changed.flags[candidate.block] = true;
-            ++c;
-        }
-        return c;
-    };
 
     while (w <= in.total_ticks) {
-        // Guessed from the last frame first, then again from this frame's
-        // own choice until its duration settles.
-        spread_evenly(changed_share);
-        double duration = last_duration;
-        for (int pass = 0; pass < 3; ++pass) {
-            if (!gather(w, duration)) break;
-            const double chosen_duration = ticks_for(choose(w));
-            as_chosen();
-            if (chosen_duration == duration) break;
-            duration = chosen_duration;
-        }
-        if (result.fault.failed()) break;
-
-        for (const Candidate& candidate : candidates) {
-            if (!changed.flags[candidate.block]) continue;
-            const std::size_t b = candidate.block;
-            std::memcpy(&drawn.pattern[b * 8], &candidate.picture->sources.picture.pattern[b * 8], 8);
-            std::memcpy(&drawn.colour[b * 8], &candidate.picture->sources.picture.colour[b * 8], 8);
-            shadow.blocks[b] = candidate.picture->sources.blocks.blocks[b];
-            shown_look[b] = candidate.picture->picture_look[b];
-        }
-        // The record lists its blocks in the order the engine draws them.
-        for (std::int32_t by = 0; by < geometry.rows; ++by)
-            for (std::int32_t bx = 0; bx < geometry.columns; ++bx)
-                if (const auto b = static_cast<std::uint16_t>(by * 32 + bx); changed.flags[b])
-                    changed.order[changed.count++] = b;
-
-        const WrittenRecord record = write_frame_record(changed, drawn, geometry, unit, minimum_duration,
-                                                        p.psg_buffer_factor, timer, work.frame_stream.get() + write_position);
+        if (!chooser.choose_frame(w, write_position, result.fault)) break;
+        chooser.take_chosen(drawn);
+        const WrittenRecord record =
+            write_frame_record(*work.changed, drawn, geometry, cost.unit(), cost.minimum_duration(),
+                               p.psg_buffer_factor, timer, work.frame_stream.get() + write_position);
         result.buffer_units = record.buffer_units;
         result.geometry = geometry;
         write_position = static_cast<std::int32_t>(record.end - work.frame_stream.get());
 
         if (!commit_frame(in, w, write_position, true, result)) break;
         w += record.duration;
-        last_duration = record.duration;
-        changed_share = area_blocks > 0 ? static_cast<double>(changed.count) / area_blocks : 0.0;
+        chooser.record_written(record.duration);
     }
     result.output_clock = w;
     return result;
