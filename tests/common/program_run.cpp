@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -58,6 +59,37 @@ ProgramRun run_program(const std::string& program, const std::vector<std::string
     run.out = take_file(out_path);
     run.err = take_file(err_path);
     return run;
+}
+
+std::set<std::string> loaded_libraries(const std::string& err)
+{
+    std::set<std::string> names;
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t at = line.find("\tfile=");
+        if (at == std::string::npos) continue;
+        const std::size_t start = at + 6;
+        const std::string path = line.substr(start, line.find(' ', start) - start);
+        names.insert(path.substr(path.rfind('/') + 1));
+    }
+    return names;
+}
+
+bool has_library(const std::set<std::string>& libraries, const std::string& family)
+{
+    return std::any_of(libraries.begin(), libraries.end(),
+                       [&](const std::string& name) { return name.rfind(family, 0) == 0; });
+}
+
+std::vector<std::string> qt_and_ffmpeg(const std::set<std::string>& libraries)
+{
+    std::vector<std::string> found;
+    for (const std::string& name : libraries) {
+        for (const char* family : {"libQt", "libav", "libsw", "libpostproc"}) {
+            if (name.rfind(family, 0) == 0) found.push_back(name);
+        }
+    }
+    return found;
 }
 
 void expect_run_matches(const CommandLineCase& row, const ProgramRun& run)

@@ -2,6 +2,7 @@
 // Runs one of the programs as a user's shell would, in the current folder,
 // and keeps what it said on each stream and how it ended.
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,17 @@ struct ProgramRun {
 // env: variables to set (a value) or to remove (nothing) for this run only.
 ProgramRun run_program(const std::string& program, const std::vector<std::string>& arguments,
                        const std::vector<std::pair<std::string, std::optional<std::string>>>& env = {});
+
+// The shared libraries the dynamic loader opened in a run made with
+// LD_DEBUG=files (its "file=NAME [0];" lines on standard error), by file name.
+std::set<std::string> loaded_libraries(const std::string& err);
+
+// Whether one of the libraries' names begins with family ("libavutil").
+bool has_library(const std::set<std::string>& libraries, const std::string& family);
+
+// Those of Qt and FFmpeg among them (libQt*, libav*, libsw*, libpostproc*):
+// what a command needing neither a dialog nor a video file must not load.
+std::vector<std::string> qt_and_ffmpeg(const std::set<std::string>& libraries);
 
 // One row of a command-line table: the arguments, the exit status, a piece of
 // standard error ("" for none expected) and whether standard output has text.

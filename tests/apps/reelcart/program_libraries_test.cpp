@@ -1,0 +1,49 @@
+// reelcart keeps Qt and FFmpeg out of every command that needs neither: a
+// build from a picture series, a refusal of a missing picture, a preview of
+// the cartridge on our MSX, the help and --version. make opens FFmpeg for its
+// video file even when that file is missing, which shows that the dynamic
+// loader's report would list those libraries if they were loaded.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "builder_fixtures.h"
+#include "program_run.h"
+
+TEST(ProgramLibraries, OnlyAVideoFileLoadsFfmpegAndNothingLoadsQt)
+{
+    WorkingFolder folder;
+    write_sound_files(7120);
+    write_uniform_series(0, 29, uniform_s02(0x0F, 0xF1), uniform_picture(128, 96, 255, 255, 255));
+    // In order: the build makes the cartridge the preview then plays.
+    const struct {
+        std::vector<std::string> arguments;
+        int exit_code;
+        bool opens_ffmpeg;
+    } cases[] = {
+        {{"--version"}, 0, false},
+        {{"preview", "--help"}, 0, false},
+        {{"build", "--picture", "pictures/p0000.s02", "--last", "29"}, 0, false},
+        {{"build", "--picture", "pictures/q0000.s02"}, 1, false},
+        {{"preview", "reelcart.rom", "--seconds", "1", "--out", "out"}, 0, false},
+        {{"make", "missing.mp4"}, 1, true},
+    };
+    for (const auto& row : cases) {
+        std::string name;
+        for (const std::string& word : row.arguments) name += " " + word;
+        const ProgramRun run =
+            run_program(REELCART_PATH, row.arguments, {{"LD_DEBUG", "files"}, {"LD_DEBUG_OUTPUT", std::nullopt}});
+        EXPECT_EQ(run.exit_code, row.exit_code) << name << "\n" << run.err;
+        const std::set<std::string> loaded = loaded_libraries(run.err);
+        EXPECT_TRUE(loaded.count("libc.so.6")) << name << ": the loader's report is missing\n" << run.err;
+        EXPECT_FALSE(has_library(loaded, "libQt")) << name;
+        if (row.opens_ffmpeg) {
+            EXPECT_TRUE(loaded.count("reelcart_media.so")) << name;
+            EXPECT_TRUE(has_library(loaded, "libavformat")) << name;
+            EXPECT_TRUE(has_library(loaded, "libavcodec")) << name;
+        } else {
+            EXPECT_EQ(qt_and_ffmpeg(loaded), std::vector<std::string>{}) << name;
+        }
+    }
+}
