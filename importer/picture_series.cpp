@@ -123,6 +123,7 @@ SeriesResult import_picture_series(const std::string& video_path, const std::str
     });
 
     PictureQuantiser quantiser(settings.quantiser);
+    std::size_t kept_bytes = 0;
     progress.open_progress();
     SourceFrame frame;
     while (queue.pop(frame)) {
@@ -136,7 +137,9 @@ SeriesResult import_picture_series(const std::string& video_path, const std::str
                                          series_file(folder, base_name, n, ".bmp"), images);
             if (!written.empty()) break;
             ++result.pictures;
-            if (settings.keep_images) result.images.push_back(images);
+            kept_bytes += images.s02.size() + images.bmp.size();
+            if (kept_bytes <= settings.keep_images_up_to) result.images.push_back(images);
+            else result.images = {};
         }
         if (!written.empty()) {
             result.message = written;

@@ -25,8 +25,9 @@ struct SeriesSettings {
     // the clip begins. None when empty.
     std::function<int(PictureSize)> lead_in;
     // The pictures' file images are also handed back, for a build that
-    // follows at once.
-    bool keep_images = false;
+    // follows at once, while they take at most this many bytes; a longer
+    // series hands back none, and is read from its files.
+    std::size_t keep_images_up_to = 0;
 };
 
 struct SeriesResult {
@@ -38,7 +39,7 @@ struct SeriesResult {
     int skipped_frames = 0;    // frames the decoder refused on the way
     bool cut_at_limit = false;  // the video held more than most_pictures
     double video_duration = 0.0;
-    std::vector<PicturePairImages> images;  // by number, with keep_images
+    std::vector<PicturePairImages> images;  // by number, or none
 };
 
 // Writes the series into folder (which must exist) as base_name0000 on. The

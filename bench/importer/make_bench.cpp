@@ -3,7 +3,11 @@
 // it makes, and the peak memory of the process, for clips of the bundled
 // scene as a camera would give them.
 //
-//   make_bench [SECONDS]      (default 20 s of video)
+//   make_bench [SECONDS] [--against REELCART]
+//
+// SECONDS of video (default 20). --against runs every command with another
+// reelcart as well (say, a build of an earlier version), turn about, and
+// prints its figures beside this one's.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,20 +32,20 @@ struct Run {
     int status = -1;
 };
 
-// Runs reelcart with the arguments in folder, its output thrown away.
-Run run_reelcart(const fs::path& folder, const std::vector<std::string>& arguments)
+// Runs program with the arguments in folder, its output thrown away.
+Run run_reelcart(const std::string& program, const fs::path& folder, const std::vector<std::string>& arguments)
 {
     std::fflush(stdout);
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = ::fork();
     if (child == 0) {
         if (::chdir(folder.c_str()) != 0) ::_exit(127);
-        std::vector<char*> argv{const_cast<char*>(REELCART)};
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         std::freopen("/dev/null", "w", stdout);
         std::freopen("/dev/null", "w", stderr);
-        ::execv(REELCART, argv.data());
+        ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
     int status = 0;
@@ -58,7 +62,12 @@ Run run_reelcart(const fs::path& folder, const std::vector<std::string>& argumen
 
 int main(int argc, char** argv)
 {
-    const int seconds = argc > 1 ? std::atoi(argv[1]) : 20;
+    int seconds = 20;
+    std::string against;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--against" && i + 1 < argc) against = argv[++i];
+        else seconds = std::atoi(argv[i]);
+    }
     const fs::path folder = fs::temp_directory_path() / "reelcart-make-bench";
     fs::remove_all(folder);
     fs::create_directories(folder);
@@ -79,7 +88,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::printf("%-38s %9s %14s %10s\n", "command", "wall s", "clip / wall", "peak MiB");
+    std::printf("%-38s %9s %14s %10s", "command", "wall s", "clip / wall", "peak MiB");
+    if (!against.empty()) std::printf(" %14s %14s", "against wall s", "against MiB");
+    std::printf("\n");
     const struct {
         const char* label;
         std::vector<std::string> arguments;
@@ -90,12 +101,15 @@ int main(int argc, char** argv)
         {"import only", {"import", "clip.mp4", "--out", "pictures"}},
     };
     for (const auto& c : cases) {
-        const Run run = run_reelcart(folder, c.arguments);
-        if (run.status != 0) {
-            std::fprintf(stderr, "make_bench: reelcart %s failed (%d)\n", c.label, run.status);
+        const Run run = run_reelcart(REELCART, folder, c.arguments);
+        const Run other = against.empty() ? Run{0.0, 0.0, 0} : run_reelcart(against, folder, c.arguments);
+        if (run.status != 0 || other.status != 0) {
+            std::fprintf(stderr, "make_bench: reelcart %s failed (%d, %d)\n", c.label, run.status, other.status);
             return 1;
         }
-        std::printf("%-38s %9.2f %13.1fx %10.1f\n", c.label, run.seconds, seconds / run.seconds, run.peak_mib);
+        std::printf("%-38s %9.2f %13.1fx %10.1f", c.label, run.seconds, seconds / run.seconds, run.peak_mib);
+        if (!against.empty()) std::printf(" %14.2f %14.1f", other.seconds, other.peak_mib);
+        std::printf("\n");
     }
     std::printf("goals: make at least 3x faster than the clip lasts; peak under 200 MiB\n");
     fs::remove_all(folder);

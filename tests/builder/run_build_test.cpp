@@ -5,9 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <variant>
 
 #include "builder_fixtures.h"
 #include "builder_workspace.h"
+#include "demo_scene.h"
 #include "picture_pair_writer.h"
 
 namespace fs = std::filesystem;
@@ -372,4 +374,79 @@ TEST(RunBuild, MoreFramesThanTheHeaderCountsAreRefused)
     EXPECT_EQ(outcome.message.text,
               "フレーム数が65535を超えます : more than 65535 frames");
     EXPECT_FALSE(fs::exists("reelcart.rom"));
+}
+
+// A build told its folder, or handed its inputs in memory, makes the image
+// the dialog makes from the same files in the current folder, byte for byte,
+// and writes it into that folder only.
+TEST(BuildRom, AFolderOrHeldInputsGiveTheImageOfTheCurrentFolder)
+{
+    WorkingFolder folder;
+    write_sound_files(30000);
+    fs::create_directories("pictures");
+    RgbPicture picture(256, 144);
+    std::vector<PicturePairImages> held;
+    for (int frame = 0; frame < 12; ++frame) {
+        render_demo_frame(frame * 3, picture);
+        ASSERT_TRUE(write_picture_pair(picture, series_base("pictures", "p", frame)));
+        held.push_back({read_file(series_base("pictures", "p", frame) + ".s02"),
+                        read_file(series_base("pictures", "p", frame) + ".bmp")});
+    }
+    const std::vector<std::uint8_t> sound = read_file("sound.bin");
+    const std::vector<std::uint8_t> table = read_file("psgtable.bin");
+    fs::create_directories("other");
+    fs::copy("pictures", "other/pictures");
+    fs::copy("sound.bin", "other/sound.bin");
+    fs::copy("psgtable.bin", "other/psgtable.bin");
+    fs::create_directories("held");
+
+    for (const BlockChoice choice : {BlockChoice::exact, BlockChoice::paced}) {
+        BuildFormValues form = series_form(0, 11);
+        form.picture_rate = "10";
+        form.choice = choice;
+        fs::remove("reelcart.rom");
+        CapturedMessage message;
+        ASSERT_TRUE(run_build_and_check(form, message)) << message.text;
+        const std::vector<std::uint8_t> image = read_file("reelcart.rom");
+        fs::remove("reelcart.rom");
+
+        const auto read = read_build_form(form);
+        ASSERT_TRUE(std::holds_alternative<BuildParameters>(read));
+        const BuildParameters& p = std::get<BuildParameters>(read);
+        const BuildOutcome in_other = build_rom(p, {"other"});
+        ASSERT_TRUE(in_other.written()) << in_other.fault.message;
+        EXPECT_EQ(read_file("other/reelcart.rom"), image);
+        EXPECT_EQ(closing_message(in_other), message.text);
+        const BuildOutcome from_memory = build_rom(p, {"held", held, &sound, &table});
+        ASSERT_TRUE(from_memory.written()) << from_memory.fault.message;
+        EXPECT_EQ(read_file("held/reelcart.rom"), image);
+        EXPECT_FALSE(fs::exists("reelcart.rom"));
+    }
+}
+
+// A fault names its file in the folder the build was told, in parts the
+// command lines word without reading the dialog's text back.
+TEST(BuildRom, FaultsNameTheirFileInTheBuildsFolder)
+{
+    WorkingFolder folder;
+    fs::create_directories("work/pictures");
+    const auto read = read_build_form(series_form(0, 0));
+    ASSERT_TRUE(std::holds_alternative<BuildParameters>(read));
+    const BuildParameters& p = std::get<BuildParameters>(read);
+
+    BuildOutcome outcome = build_rom(p, {"work"});
+    EXPECT_EQ(outcome.fault.file, "work/sound.bin");
+    EXPECT_EQ(outcome.fault.file_error, FileError::not_found);
+    EXPECT_EQ(outcome.fault.message, "work/sound.binファイルが見つかりません : file not found");
+    EXPECT_EQ(outcome.icon, MessageIcon::warning);
+
+    const std::vector<std::uint8_t> sound(100, 0);
+    const std::vector<std::uint8_t> table(768, 0);
+    write_file("work/pictures/p0000.s02", std::vector<std::uint8_t>(100, 0));
+    outcome = build_rom(p, {"work", {}, &sound, &table});
+    EXPECT_EQ(outcome.fault.file, "work/pictures/p0000.s02");
+    EXPECT_EQ(outcome.fault.file_error, FileError::none);
+    EXPECT_EQ(outcome.fault.english, "file is shorter than 14343 bytes (it has 100)");
+    EXPECT_EQ(outcome.icon, MessageIcon::none);
+    EXPECT_FALSE(fs::exists("work/reelcart.rom"));
 }

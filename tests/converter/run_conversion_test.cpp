@@ -271,3 +271,24 @@ TEST_F(RunConversion, AnOutputThatCannotBeWrittenStopsTheLaterOnes)
 }
 
 }  // namespace
+
+// Told a folder for the table, both ways of writing put psgtable.bin there
+// and nowhere else; the stream and the table handed back are the files' bytes.
+TEST_F(RunConversion, TheTableGoesToTheFolderItIsToldAndTheOutputsComeBack)
+{
+    for (const bool together : {false, true}) {
+        for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+        fs::create_directories("work");
+        write_file("work/song.wav", wav_of(test_signals::sine_sweep(200)));
+        ConversionOptions how;
+        how.replace_outputs_together = together;
+        how.table_folder = "work";
+        how.keep_outputs = true;
+        ConversionReport report;
+        ASSERT_TRUE(run_conversion_with_options("work/song.wav", progress, messages, how, report));
+        EXPECT_EQ(files(), (std::vector<std::string>{"work/psgtable.bin", "work/song.bin", "work/song.wav",
+                                                     "work/song_test.wav"}));
+        EXPECT_EQ(report.stream, read_file("work/song.bin"));
+        EXPECT_EQ(report.table, read_file("work/psgtable.bin"));
+    }
+}

@@ -28,6 +28,9 @@ namespace {
 // The sound is made as long as the builder takes it (stream_bytes_per_second
 // of clip time), plus the 0.2 s it reads ahead at the end.
 constexpr double read_ahead_seconds = 0.25;
+// The builds take the series from memory up to this size (a minute or so of
+// full-screen pictures at 10 a second), else from the work folder's files.
+constexpr std::size_t kept_series_bytes = std::size_t{64} << 20;
 
 bool fail(MakeResult& result, std::string file, std::string what)
 {
@@ -230,7 +233,7 @@ MakeResult make_cartridge(const MakeSettings& settings, const MediaFunctions& me
         return result;
 
     SeriesSettings pictures = settings.pictures;
-    pictures.keep_images = true;
+    pictures.keep_images_up_to = kept_series_bytes;
     if (settings.lead_in)
         pictures.lead_in = [&form = settings.build, rate = pictures.rate](PictureSize size) {
             return lead_in_pictures(form, size.width / 8 * (size.height / 8), rate);
