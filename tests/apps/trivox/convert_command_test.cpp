@@ -48,6 +48,15 @@ std::vector<std::uint8_t> padded_chunk_wav()
 }
 
 // True once the process has a handler for SIGINT (its SigCgt mask in /proc).
+// True once pid is trivox itself: the shell's child is bash, with bash's
+// own handlers, until it has run exec.
+bool is_trivox(pid_t pid)
+{
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    return std::getline(comm, name) && name == "trivox";
+}
+
 bool catches_sigint(pid_t pid)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -278,7 +287,7 @@ TEST_F(ConvertCommand, CtrlCStopsACallingShellLoopAndWritesNothing)
     for (;;) {
         if ((ended = ::waitpid(shell, &status, WNOHANG) == shell)) break;
         const std::vector<pid_t> children = children_of(shell);
-        if (!children.empty() && catches_sigint(children.front())) break;
+        if (!children.empty() && is_trivox(children.front()) && catches_sigint(children.front())) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ASSERT_FALSE(ended) << "the loop ended before it could be interrupted";
