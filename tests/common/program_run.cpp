@@ -101,3 +101,21 @@ void expect_run_matches(const CommandLineCase& row, const ProgramRun& run)
     else EXPECT_NE(run.err.find(row.err_fragment), std::string::npos) << name << "\n" << run.err;
     EXPECT_EQ(!run.out.empty(), row.prints) << name << "\n" << run.out;
 }
+
+void expect_libraries(const std::string& program, const std::vector<std::string>& arguments, int exit_code,
+                      bool opens_media, const std::vector<std::string>& media_libraries)
+{
+    std::string name;
+    for (const std::string& word : arguments) name += " " + word;
+    const ProgramRun run = run_program(program, arguments, {{"LD_DEBUG", "files"}, {"LD_DEBUG_OUTPUT", std::nullopt}});
+    EXPECT_EQ(run.exit_code, exit_code) << name << "\n" << run.err;
+    const std::set<std::string> loaded = loaded_libraries(run.err);
+    EXPECT_TRUE(loaded.count("libc.so.6")) << name << ": the loader's report is missing\n" << run.err;
+    EXPECT_FALSE(has_library(loaded, "libQt")) << name;
+    if (!opens_media) {
+        EXPECT_EQ(qt_and_ffmpeg(loaded), std::vector<std::string>{}) << name;
+        return;
+    }
+    EXPECT_TRUE(loaded.count("reelcart_media.so")) << name;
+    for (const std::string& library : media_libraries) EXPECT_TRUE(has_library(loaded, library)) << name << " " << library;
+}

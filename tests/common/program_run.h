@@ -29,6 +29,12 @@ bool has_library(const std::set<std::string>& libraries, const std::string& fami
 // what a command needing neither a dialog nor a video file must not load.
 std::vector<std::string> qt_and_ffmpeg(const std::set<std::string>& libraries);
 
+// Runs the program with the loader's report on, and says which libraries it
+// loaded: none of Qt, and of FFmpeg only the media module's when opens_media
+// (then media_libraries among them, e.g. "libavformat"). Expects the exit code.
+void expect_libraries(const std::string& program, const std::vector<std::string>& arguments, int exit_code,
+                      bool opens_media, const std::vector<std::string>& media_libraries);
+
 // One row of a command-line table: the arguments, the exit status, a piece of
 // standard error ("" for none expected) and whether standard output has text.
 struct CommandLineCase {

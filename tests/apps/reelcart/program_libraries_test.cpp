@@ -29,21 +29,6 @@ TEST(ProgramLibraries, OnlyAVideoFileLoadsFfmpegAndNothingLoadsQt)
         {{"preview", "reelcart.rom", "--seconds", "1", "--out", "out"}, 0, false},
         {{"make", "missing.mp4"}, 1, true},
     };
-    for (const auto& row : cases) {
-        std::string name;
-        for (const std::string& word : row.arguments) name += " " + word;
-        const ProgramRun run =
-            run_program(REELCART_PATH, row.arguments, {{"LD_DEBUG", "files"}, {"LD_DEBUG_OUTPUT", std::nullopt}});
-        EXPECT_EQ(run.exit_code, row.exit_code) << name << "\n" << run.err;
-        const std::set<std::string> loaded = loaded_libraries(run.err);
-        EXPECT_TRUE(loaded.count("libc.so.6")) << name << ": the loader's report is missing\n" << run.err;
-        EXPECT_FALSE(has_library(loaded, "libQt")) << name;
-        if (row.opens_ffmpeg) {
-            EXPECT_TRUE(loaded.count("reelcart_media.so")) << name;
-            EXPECT_TRUE(has_library(loaded, "libavformat")) << name;
-            EXPECT_TRUE(has_library(loaded, "libavcodec")) << name;
-        } else {
-            EXPECT_EQ(qt_and_ffmpeg(loaded), std::vector<std::string>{}) << name;
-        }
-    }
+    for (const auto& row : cases)
+        expect_libraries(REELCART_PATH, row.arguments, row.exit_code, row.opens_ffmpeg, {"libavformat", "libavcodec"});
 }

@@ -40,23 +40,8 @@ TEST_F(ProgramLibraries, OnlyResamplingLoadsFfmpegAndNothingLoadsQt)
         {{"convert", "missing.wav"}, 1, false},
         {{"convert", "--resample", "cd_rate.wav"}, 0, true},
     };
-    for (const auto& row : cases) {
-        std::string name;
-        for (const std::string& word : row.arguments) name += " " + word;
-        const ProgramRun run =
-            run_program(TRIVOX_PATH, row.arguments, {{"LD_DEBUG", "files"}, {"LD_DEBUG_OUTPUT", std::nullopt}});
-        EXPECT_EQ(run.exit_code, row.exit_code) << name << "\n" << run.err;
-        const std::set<std::string> loaded = loaded_libraries(run.err);
-        EXPECT_TRUE(loaded.count("libc.so.6")) << name << ": the loader's report is missing\n" << run.err;
-        EXPECT_FALSE(has_library(loaded, "libQt")) << name;
-        if (row.opens_ffmpeg) {
-            EXPECT_TRUE(loaded.count("reelcart_media.so")) << name;
-            EXPECT_TRUE(has_library(loaded, "libavutil")) << name;
-            EXPECT_TRUE(has_library(loaded, "libswresample")) << name;
-        } else {
-            EXPECT_EQ(qt_and_ffmpeg(loaded), std::vector<std::string>{}) << name;
-        }
-    }
+    for (const auto& row : cases)
+        expect_libraries(TRIVOX_PATH, row.arguments, row.exit_code, row.opens_ffmpeg, {"libavutil", "libswresample"});
 }
 
 }  // namespace
