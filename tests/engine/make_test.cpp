@@ -193,6 +193,12 @@ TEST(MakeCommand, VideoBecomesACartridgeThatShowsAndPlaysIt)
     const std::uint64_t lead_in_tstates = static_cast<std::uint64_t>(lead_in) * msx_clock_hz / 10;
     std::vector<EngineEvent> events = run_recording_events(machine, RomType::k16, lead_in_tstates);
     EXPECT_EQ(blank_area_blocks(machine), 0);
+    // The clip's time counts the engine's ticks: tick 1 begins with the frame
+    // of the first interrupt it counts, and the lead-in lasts 6 ticks a picture.
+    const auto first_tick = std::find_if(events.begin(), events.end(),
+                                         [](const EngineEvent& e) { return e.kind == EngineEvent::interrupt; });
+    ASSERT_NE(first_tick, events.end());
+    const std::uint64_t tick_one = first_tick->clock / frame_tstates_60hz * frame_tstates_60hz;
     events = run_recording_events(machine, RomType::k16, msx_clock_hz - lead_in_tstates);
 
     // One second in: the picture area (rows 3-20 of blocks) shows the
@@ -209,7 +215,7 @@ TEST(MakeCommand, VideoBecomesACartridgeThatShowsAndPlaysIt)
     // Silence through the lead-in, then the tone.
     std::vector<Sample> samples = played_samples(machine.psg());
     ASSERT_GT(samples.size(), 6000u);
-    const std::uint64_t clip_start = samples.front().clock + lead_in_tstates;
+    const std::uint64_t clip_start = tick_one + static_cast<std::uint64_t>(lead_in * 6 - 1) * frame_tstates_60hz;
     const std::vector<Sample> lead_in_samples(samples.begin(), std::find_if(samples.begin(), samples.end(), [&](const Sample& x) {
                                                   return x.clock >= clip_start - msx_clock_hz / 100;
                                               }));

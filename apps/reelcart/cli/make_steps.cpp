@@ -17,8 +17,10 @@
 #include "rom_type.h"
 #include "run_build.h"
 #include "run_conversion.h"
+#include "engine_sample_clock.h"
 #include "mono_wav.h"
 #include "pcm16.h"
+#include "timed_samples.h"
 #include "whole_file.h"
 
 namespace fs = std::filesystem;
@@ -28,6 +30,10 @@ namespace {
 // The sound is made as long as the builder takes it (stream_bytes_per_second
 // of clip time), plus the 0.2 s it reads ahead at the end.
 constexpr double read_ahead_seconds = 0.25;
+// The video's sound is read at four times the engine's rate, then taken at
+// the engine's own moments below the stream's Nyquist frequency.
+constexpr int source_sound_rate = 4 * engine_sample_rate;
+constexpr double sound_cutoff_hz = 3400.0;
 // The builds take the series from memory up to this size (a minute or so of
 // full-screen pictures at 10 a second), else from the work folder's files.
 constexpr std::size_t kept_series_bytes = std::size_t{64} << 20;
@@ -71,27 +77,34 @@ void remove_stale_pictures(const MakeSettings& settings, int first_stale)
     }
 }
 
-// sound.wav at the engine's rate, as long as the build will read, silent
-// through the lead-in; silence when the video has no sound.
-bool write_sound_wav(const MakeSettings& settings, const MediaFunctions& media, double clip_seconds, MakeResult& result,
-                     MakeReporter& reporter)
+// Stream bytes the builds take for a clip of that length.
+std::size_t sound_count(double clip_seconds)
 {
-    const auto count = static_cast<std::size_t>(std::ceil((clip_seconds + read_ahead_seconds) * stream_bytes_per_second));
-    const auto lead_in = std::min(count, static_cast<std::size_t>(std::lround(result.series.lead_in /
-                                                                               settings.pictures.rate * engine_sample_rate)));
+    return static_cast<std::size_t>(std::ceil((clip_seconds + read_ahead_seconds) * stream_bytes_per_second));
+}
+
+// sound.wav, one sample for each the engine sends, each taken from the
+// video's sound at the moment the engine sends it (silent through the
+// lead-in); silence when the video has no sound.
+bool write_sound_wav(const MakeSettings& settings, const MediaFunctions& media, const SampleClock& clock,
+                     MakeResult& result, MakeReporter& reporter)
+{
+    const double lead_in_seconds = result.series.lead_in / settings.pictures.rate;
+    std::vector<double> times(clock.seconds.size());
+    for (std::size_t n = 0; n < times.size(); ++n) times[n] = clock.seconds[n] - lead_in_seconds;
+    const double length = std::max(0.0, times.empty() ? 0.0 : times.back() + 0.1);
     SoundTrack track;
-    if (std::string error = media.read_sound_track(settings.video_path, settings.pictures.start,
-                                             static_cast<double>(count - lead_in) / engine_sample_rate,
-                                             engine_sample_rate, track);
+    if (std::string error = media.read_sound_track(settings.video_path, settings.pictures.start, length,
+                                                   source_sound_rate, track);
         !error.empty())
         return fail(result, settings.video_path, error);
-    track.samples.insert(track.samples.begin(), lead_in, 0.0f);
     result.sound_present = track.present;
     if (!track.present) reporter.note(settings.video_path, "has no sound; the cartridge plays silence");
     if (track.skipped_packets > 0)
         reporter.note(settings.video_path, std::to_string(track.skipped_packets) +
                                                " pieces of its sound could not be decoded and were skipped");
-    const std::vector<std::uint8_t> image = mono_wav_image(to_pcm16(track.samples, count), engine_sample_rate);
+    const std::vector<float> heard = samples_at_times(track.samples, source_sound_rate, times, sound_cutoff_hz);
+    const std::vector<std::uint8_t> image = mono_wav_image(to_pcm16(heard, times.size()), engine_sample_rate);
     const std::string path = settings.work_folder + "/sound.wav";
     if (std::string message = save_whole_file(reelcart_file_messages, path, image.data(), image.size()); !message.empty())
         return fail(result, path, "cannot be written (" + message + ")");
@@ -163,25 +176,31 @@ std::optional<BuildParameters> build_parameters(const MakeSettings& settings, co
     return p;
 }
 
-bool build_cartridge(const MakeSettings& settings, const ConversionReport& sound, MakeResult& result,
-                     MakeReporter& reporter)
+// The build's fault, named in the work folder.
+bool build_failed(const BuildOutcome& outcome, const BuildParameters& p, MakeResult& result)
+{
+    const FileProblem problem = build_failure(outcome.fault, std::nullopt, p.picture_path);
+    return fail(result, problem.file, problem.what);
+}
+
+// The cartridge's size and records, chosen with a silent stream of the
+// sound's length (the records depend on that length alone): the smallest
+// size that holds the clip, then the paced choice of blocks at that size.
+// Leaves that cartridge in the work folder; nothing when it failed.
+std::optional<BuildParameters> choose_records(const MakeSettings& settings, std::size_t sound_bytes,
+                                              MakeResult& result, MakeReporter& reporter)
 {
     ProgressSink& progress = reporter.stage("building");
     progress.open_progress();
     std::optional<BuildParameters> parameters = build_parameters(settings, result, result);
     if (!parameters) {
         progress.close_progress();
-        return false;
+        return std::nullopt;
     }
     BuildParameters& p = *parameters;
-    const BuildPlace place{settings.work_folder, result.series.images, &sound.stream, &sound.table};
-    const auto built = [&](const BuildOutcome& outcome) {
-        if (outcome.written()) return true;
-        progress.close_progress();
-        const FileProblem problem = build_failure(outcome.fault, std::nullopt, p.picture_path);
-        fail(result, problem.file, problem.what);
-        return false;
-    };
+    const std::vector<std::uint8_t> silence(sound_bytes, 0);
+    const std::vector<std::uint8_t> table(cartridge_layout::volume_table_length, 0);
+    const BuildPlace place{settings.work_folder, result.series.images, &silence, &table};
     std::vector<int> tried;
     BuildOutcome outcome;
     for (std::vector<int> next = sizes_after(settings, tried, outcome); !next.empty();
@@ -189,11 +208,15 @@ bool build_cartridge(const MakeSettings& settings, const ConversionReport& sound
         p.rom_mbit = next.front();
         tried.push_back(p.rom_mbit);
         outcome = build_rom(p, place);
-        if (!built(outcome)) return false;
+        if (!outcome.written()) {
+            progress.close_progress();
+            build_failed(outcome, p, result);
+            return std::nullopt;
+        }
         if (progress.progress_tick(33.0 * static_cast<double>(tried.size())) == ProgressAnswer::cancel) {
             result.cancelled = true;
             progress.close_progress();
-            return false;
+            return std::nullopt;
         }
     }
     // The size is known; the paced choice fills it with the blocks that
@@ -201,11 +224,24 @@ bool build_cartridge(const MakeSettings& settings, const ConversionReport& sound
     if (settings.paced_blocks) {
         p.block_choice = BlockChoice::paced;
         outcome = build_rom(p, place);
-        if (!built(outcome)) return false;
+        if (!outcome.written()) {
+            progress.close_progress();
+            build_failed(outcome, p, result);
+            return std::nullopt;
+        }
     }
-    result.build = outcome;
     progress.progress_tick(100.0);
     progress.close_progress();
+    return p;
+}
+
+// The cartridge with its sound, under the output's name.
+bool build_cartridge(const MakeSettings& settings, const BuildParameters& p, const ConversionReport& sound,
+                     MakeResult& result)
+{
+    const BuildPlace place{settings.work_folder, result.series.images, &sound.stream, &sound.table};
+    result.build = build_rom(p, place);
+    if (!result.build.written()) return build_failed(result.build, p, result);
     // The finished image takes the cartridge's name in one step, so that an
     // earlier cartridge of that name stays whole until then.
     const std::string built_rom = settings.work_folder + "/reelcart.rom";
@@ -221,6 +257,23 @@ bool build_cartridge(const MakeSettings& settings, const ConversionReport& sound
         fs::remove(settings.output_path + ".partial", ignored);
         return fail(result, settings.output_path, "cannot be written: " + system_reason(error.value()));
     }
+    return true;
+}
+
+// When the engine playing those records sends each sample.
+bool time_the_samples(const MakeSettings& settings, const BuildParameters& p, std::size_t count, SampleClock& clock,
+                      MakeResult& result)
+{
+    const std::string rom_path = settings.work_folder + "/reelcart.rom";
+    std::error_code error;
+    const auto size = fs::file_size(rom_path, error);
+    std::vector<std::uint8_t> rom(error ? 0 : size);
+    if (FILE* file = std::fopen(rom_path.c_str(), "rb")) {
+        rom.resize(std::fread(rom.data(), 1, rom.size(), file));
+        std::fclose(file);
+    }
+    clock = engine_sample_clock(rom, p.rom_type, count);
+    if (!clock.problem.empty()) return fail(result, rom_path, clock.problem);
     return true;
 }
 
@@ -258,11 +311,14 @@ MakeResult make_cartridge(const MakeSettings& settings, const MediaFunctions& me
                           " pictures were taken: " + (result.series.lead_in > 0 ? "with the lead-in, " : "") +
                           "as many as a series can number");
 
-    const double clip_seconds = result.series.pictures / settings.pictures.rate;
-    if (!write_sound_wav(settings, media, clip_seconds, result, reporter)) return result;
+    const std::size_t count = sound_count(result.series.pictures / settings.pictures.rate);
+    const std::optional<BuildParameters> p = choose_records(settings, count, result, reporter);
+    SampleClock clock;
+    if (!p || !time_the_samples(settings, *p, count, clock, result)) return result;
+    if (!write_sound_wav(settings, media, clock, result, reporter)) return result;
     ConversionReport sound;
     if (!convert_sound(settings, result, reporter, sound)) return result;
-    build_cartridge(settings, sound, result, reporter);
+    build_cartridge(settings, *p, sound, result);
     result.series.images.clear();
     return result;
 }

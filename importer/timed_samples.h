@@ -1,0 +1,12 @@
+#pragma once
+// A sound taken at moments of our choosing rather than at a fixed rate: the
+// engine sends its samples a little unevenly, and each one should carry the
+// sound of the moment it is heard.
+#include <span>
+#include <vector>
+
+// The source (mono, at source_rate) at each of the times (seconds from its
+// first sample), band-limited below cutoff_hz by a windowed-sinc kernel;
+// silence outside the source.
+std::vector<float> samples_at_times(std::span<const float> source, double source_rate, std::span<const double> times,
+                                    double cutoff_hz);

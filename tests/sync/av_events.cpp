@@ -1,0 +1,113 @@
+#include "av_events.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "machine.h"
+#include "psg_wav.h"
+#include "screen_image.h"
+#include "video_clip_writer.h"
+
+namespace {
+
+bool in_event(const EventClip& clip, double t)
+{
+    if (t < clip.first) return false;
+    return std::fmod(t - clip.first, clip.period) < clip.length;
+}
+
+// The share of the picture's pixels that show white.
+double white_share(const RgbImage& image)
+{
+    std::size_t white = 0;
+    for (std::size_t i = 0; i + 2 < image.rgb.size(); i += 3)
+        white += image.rgb[i] + image.rgb[i + 1] + image.rgb[i + 2] > 600 ? 1 : 0;
+    return static_cast<double>(white) / (image.rgb.size() / 3.0);
+}
+
+// The moments a sampled level rises through half its step, each found
+// between the two samples around it; a rise counts once the level has been
+// below a quarter since the last one.
+std::vector<double> rises(const std::vector<double>& level, double step, double first_time, double interval)
+{
+    std::vector<double> moments;
+    bool armed = true;
+    for (std::size_t i = 1; i < level.size(); ++i) {
+        if (level[i] < step / 4.0) armed = true;
+        if (armed && level[i - 1] < step / 2.0 && level[i] >= step / 2.0) {
+            const double fraction = (step / 2.0 - level[i - 1]) / (level[i] - level[i - 1]);
+            moments.push_back(first_time + (static_cast<double>(i - 1) + fraction) * interval);
+            armed = false;
+        }
+    }
+    return moments;
+}
+
+}  // namespace
+
+std::string write_event_clip(const std::string& path, const EventClip& clip)
+{
+    ClipFormat format;
+    format.width = 320;
+    format.height = 240;
+    format.frames_per_second = 30;
+    format.frame_count = static_cast<int>(clip.seconds * format.frames_per_second);
+    format.video_codec = "libx264";
+    format.audio_codec = "aac";
+    format.sample_rate = 44100;
+    format.channels = 1;
+    const double fps = format.frames_per_second;
+    const double rate = format.sample_rate;
+    return write_video_clip(
+        path, format,
+        [&](int index, RgbPicture& picture) {
+            std::fill(picture.rgb.begin(), picture.rgb.end(), in_event(clip, index / fps) ? 255 : 0);
+        },
+        [&](int, long long n) {
+            const double t = static_cast<double>(n) / rate;
+            return in_event(clip, t) ? 0.5 * std::sin(2.0 * std::numbers::pi * 1000.0 * t) : 0.0;
+        });
+}
+
+EventTimes play_events(const std::vector<std::uint8_t>& rom, RomType type, int hz, double seconds)
+{
+    MachineConfig config;
+    config.rom_type = type;
+    config.hz = hz;
+    config.cartridge = rom;
+    Machine machine(config);
+    const std::uint64_t frame = hz == 50 ? frame_tstates_50hz : frame_tstates_60hz;
+    const auto frames = static_cast<std::uint64_t>(std::ceil((seconds + 3.0) * msx_clock_hz / frame));
+
+    std::vector<double> white;
+    std::vector<std::int16_t> sound;
+    PsgVolumeSampler sampler;
+    for (std::uint64_t f = 1; f <= frames; ++f) {
+        machine.run_for(f * frame - machine.clock());
+        white.push_back(white_share(render_screen2(machine.vdp())));
+        sampler.feed(machine.psg().log(), machine.clock(), sound);
+        machine.psg().clear_log();
+    }
+
+    // The beep's level: the sound less its slow drift, as RMS over 2 ms.
+    constexpr int window = wav_sample_rate / 500;
+    std::vector<double> level;
+    double mean = 0.0;
+    for (std::size_t start = 0; start + window <= sound.size(); start += window) {
+        double sum = 0.0;
+        for (int k = 0; k < window; ++k) {
+            mean += (sound[start + k] - mean) / 200.0;
+            const double ac = sound[start + k] - mean;
+            sum += ac * ac;
+        }
+        level.push_back(std::sqrt(sum / window));
+    }
+    std::vector<double> sorted = level;
+    std::sort(sorted.begin(), sorted.end());
+    const double loud = sorted.empty() ? 0.0 : sorted[sorted.size() * 99 / 100];
+
+    const double tick = static_cast<double>(frame) / msx_clock_hz;
+    const double window_seconds = static_cast<double>(window) / wav_sample_rate;
+    return {rises(white, 1.0, tick, tick), rises(level, loud, window_seconds / 2.0, window_seconds)};
+}
