@@ -312,6 +312,22 @@ private:
     double changed_share_ = 1.0;
 };
 
+// A record that changes nothing lasts until the next picture is due, so that
+// the records after a quiet stretch start when pictures do: a cut is then
+// drawn at the same moment of its picture however the records before it
+// fell.
+std::int32_t hold_to_next_picture(const BuildParameters& p, std::int32_t w, WrittenRecord& record)
+{
+    const double ticks_per_picture = 60.0 / p.picture_rate;
+    const double end = w + record.duration;
+    const auto boundary = static_cast<std::int32_t>(
+        std::ceil(std::ceil(end / ticks_per_picture - 1e-9) * ticks_per_picture - 1e-9));
+    const std::int32_t held = boundary - w;
+    if (held <= record.duration || held > 16) return record.duration;
+    record.end[-1] = static_cast<std::uint8_t>(held);
+    return held;
+}
+
 }  // namespace
 
 FrameLoopResult run_paced_frame_loop(const FrameLoopInputs& in, const Palette16& working_palette,
@@ -337,9 +353,10 @@ FrameLoopResult run_paced_frame_loop(const FrameLoopInputs& in, const Palette16&
     while (w <= in.total_ticks) {
         if (!chooser.choose_frame(w, write_position, result.fault)) break;
         chooser.take_chosen(drawn);
-        const WrittenRecord record =
+        WrittenRecord record =
             write_frame_record(*work.changed, drawn, geometry, cost.unit(), cost.minimum_duration(),
                                p.psg_buffer_factor, timer, work.frame_stream.get() + write_position);
+        if (work.changed->count == 0 && !p.fastest) record.duration = hold_to_next_picture(p, w, record);
         result.buffer_units = record.buffer_units;
         result.geometry = geometry;
         write_position = static_cast<std::int32_t>(record.end - work.frame_stream.get());

@@ -3,10 +3,11 @@
 // cartridge plays on the test machine at 60 Hz and at 50 Hz. For every event
 // the time from "half the screen white" to "the beep at half its level".
 //
-//   sync_bench [SECONDS] [--against REELCART]
+//   sync_bench [SECONDS] [--against REELCART] [--keep]
 //
 // --against makes the same clip with another reelcart too (say, a build of
-// an earlier version) and prints its offsets beside.
+// an earlier version) and prints its offsets beside; --keep leaves the clip
+// and the last cartridge in the bench's folder.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,7 +42,7 @@ bool make_cartridge(const std::string& program, const fs::path& folder)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Offsets in ms, beep minus flash, pairing each flash with the beep nearest it.
+// Offsets in ms, beep minus flash, each flash paired with the beep nearest it.
 std::vector<double> offsets(const EventTimes& times)
 {
     std::vector<double> out;
@@ -66,8 +67,10 @@ int main(int argc, char** argv)
     EventClip clip;
     clip.seconds = 180.0;
     std::string against;
+    bool keep = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--against" && i + 1 < argc) against = argv[++i];
+        if (std::string(argv[i]) == "--keep") keep = true;
+        else if (std::string(argv[i]) == "--against" && i + 1 < argc) against = argv[++i];
         else clip.seconds = std::atof(argv[i]);
     }
     const fs::path folder = fs::temp_directory_path() / "reelcart-sync-bench";
@@ -91,7 +94,8 @@ int main(int argc, char** argv)
         for (const int hz : {60, 50})
             columns.push_back({name + " " + std::to_string(hz) + " Hz", offsets(play_events(rom, type, hz, clip.seconds))});
     }
-    fs::remove_all(folder);
+    if (keep) std::printf("clip and cartridge kept in %s\n", folder.c_str());
+    else fs::remove_all(folder);
 
     std::printf("%d s clip, an event every %g s from %g s; beep minus flash in ms\n", static_cast<int>(clip.seconds),
                 clip.period, clip.first);

@@ -27,19 +27,23 @@ double white_share(const RgbImage& image)
 }
 
 // The moments a sampled level rises through half its step, each found
-// between the two samples around it; a rise counts once the level has been
-// below a quarter since the last one.
+// between the two samples around it. A rise counts once the level has stayed
+// below a quarter for a second since the last one, so that the ripple of a
+// beep or a flash being drawn is not taken for another event.
 std::vector<double> rises(const std::vector<double>& level, double step, double first_time, double interval)
 {
     std::vector<double> moments;
+    const auto quiet_needed = static_cast<std::size_t>(1.0 / interval);
+    std::size_t quiet = quiet_needed;
     bool armed = true;
     for (std::size_t i = 1; i < level.size(); ++i) {
-        if (level[i] < step / 4.0) armed = true;
         if (armed && level[i - 1] < step / 2.0 && level[i] >= step / 2.0) {
             const double fraction = (step / 2.0 - level[i - 1]) / (level[i] - level[i - 1]);
             moments.push_back(first_time + (static_cast<double>(i - 1) + fraction) * interval);
             armed = false;
         }
+        quiet = level[i] < step / 4.0 ? quiet + 1 : 0;
+        armed = armed || quiet >= quiet_needed;
     }
     return moments;
 }
