@@ -8,11 +8,12 @@
 std::optional<RomType> cartridge_type_of(std::span<const std::uint8_t> image)
 {
     constexpr auto at = static_cast<std::size_t>(cartridge_layout::engine_offset);
-    for (const RomType type : {RomType::k16, RomType::k8, RomType::k8_kon}) {
-        const std::span<const std::uint8_t> engine = engine_image(type);
-        if (image.size() >= at + engine.size() && std::equal(engine.begin(), engine.end(), image.begin() + at))
-            return type;
-    }
+    for (const EngineVariant variant : {EngineVariant::standard, EngineVariant::make})
+        for (const RomType type : {RomType::k16, RomType::k8, RomType::k8_kon}) {
+            const std::span<const std::uint8_t> engine = engine_image(type, variant);
+            if (image.size() >= at + engine.size() && std::equal(engine.begin(), engine.end(), image.begin() + at))
+                return type;
+        }
     return std::nullopt;
 }
 

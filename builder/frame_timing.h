@@ -10,6 +10,8 @@
 
 constexpr double z80_clock = static_cast<double>(msx_clock_hz);  // cycles per second
 constexpr std::int64_t refill_step_cycles = 1018;
+constexpr double sound_bytes_per_refill_step = 34.0;
+constexpr double samples_per_refill_step = 2.0;
 constexpr std::int64_t frame_fixed_cycles = 4072;
 
 // Where in a record the engine draws each block, on the padded code that an

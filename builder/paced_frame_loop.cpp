@@ -124,6 +124,11 @@ PacedRecordCost::PacedRecordCost(const BuildParameters& p, std::int32_t area_blo
       minimum_duration_(std::min(p.frame_ticks, 9)),
       unit_(cycle_unit(p.msx2, p.vdp_wait)),
       refill_cycles_(refill_step_cycles * buffer_units(bitmap_bits_, minimum_duration_, p.psg_buffer_factor)),
+      // The refill copies 34 bytes and plays 2 samples a step; less a fifth of
+      // a tick for the interrupts and the spread of the paths.
+      cycle_sound_ticks_(static_cast<double>(refill_cycles_ / refill_step_cycles) *
+                             (sound_bytes_per_refill_step - samples_per_refill_step) /
+                             (engine_samples_per_second / 60.0) - 0.2),
       base_cost_(unit_ * bitmap_bits_ + refill_cycles_ + frame_fixed_cycles),
       draw_time_factor_(p.draw_time_factor)
 {
@@ -136,13 +141,25 @@ std::int32_t PacedRecordCost::ticks(std::int64_t changed) const
     return std::max(t, minimum_duration_);
 }
 
+double PacedRecordCost::drawing_ticks(std::int64_t changed) const
+{
+    return static_cast<double>(base_cost_ - refill_cycles_ + unit_ * changed) * draw_time_factor_ / tick_cycles;
+}
+
 std::int32_t lead_in_pictures(const BuildForm& form, std::int32_t area_blocks, double picture_rate)
 {
     BuildParameters p;
     read_number_fields(form, p);
     read_choices(form, p);
-    // The first record is over before the lead-in's pictures are.
-    const double whole_picture_ticks = PacedRecordCost(p, area_blocks).ticks(area_blocks);
+    // The records that draw the first picture whole are over before the
+    // lead-in's pictures are; each takes as many blocks as its longest
+    // duration allows.
+    const PacedRecordCost cost(p, area_blocks);
+    std::int64_t per_record = 0;
+    while (per_record < area_blocks && cost.drawing_ticks(per_record + 1) <= cost.cycle_sound_ticks()) ++per_record;
+    double whole_picture_ticks = 0.0;
+    for (std::int64_t left = area_blocks; left > 0; left -= std::max<std::int64_t>(per_record, 1))
+        whole_picture_ticks += cost.ticks(std::min(left, std::max<std::int64_t>(per_record, 1)));
     return static_cast<std::int32_t>(std::ceil(whole_picture_ticks * picture_rate / 60.0 - 1e-9));
 }
 
@@ -214,6 +231,7 @@ public:
     void record_written(std::int32_t duration)
     {
         last_duration_ = duration;
+        slack_ticks_ = duration - cost_.drawing_ticks(changed_.count);
         changed_share_ = area_blocks_ > 0 ? static_cast<double>(changed_.count) / area_blocks_ : 0.0;
     }
 
@@ -289,6 +307,7 @@ private:
         for (const Candidate& candidate : candidates_) {
             const std::int32_t t_more = cost_.ticks(c + 1);
             if (candidate.gain < worth_gain && t_more > cost_.ticks(c)) break;
+            if (slack_ticks_ + cost_.drawing_ticks(c + 1) > cost_.cycle_sound_ticks()) break;
             if (write_position + record_bytes(c + 1) > plan_.allowed_by(due + t_more)) break;
             changed_.flags[candidate.block] = true;
             ++c;
@@ -310,6 +329,7 @@ private:
     std::vector<Candidate> candidates_;
     double last_duration_;
     double changed_share_ = 1.0;
+    double slack_ticks_ = 0.0;  // of the last record: its ticks past its drawing
 };
 
 // A record that changes nothing lasts until the next picture is due, so that

@@ -29,12 +29,21 @@ public:
     std::int64_t unit() const { return unit_; }
     // From the frame cycle's start to the first block's sound sample.
     std::int64_t first_block_cycles() const { return refill_cycles_ + first_block_after_refills_cycles; }
+    // A frame cycle plays the sound its refill copied: from the end of one
+    // record's drawing, through the wait for its ticks, to the end of the
+    // next one's, and through the next refill too, during which the engine
+    // still reads the half this one filled. A longer cycle would play what
+    // is left in that half from before. The cycle's ticks that sound covers,
+    // and the ticks the engine draws a record of changed blocks in.
+    double cycle_sound_ticks() const { return cycle_sound_ticks_; }
+    double drawing_ticks(std::int64_t changed) const;
 
 private:
     std::int32_t bitmap_bits_;
     std::int32_t minimum_duration_;
     std::int64_t unit_;
     std::int64_t refill_cycles_;
+    double cycle_sound_ticks_;
     std::int64_t base_cost_;
     double draw_time_factor_;
 };

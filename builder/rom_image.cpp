@@ -70,7 +70,7 @@ void assemble_rom_image(const RomContents& c, std::span<const std::uint8_t> engi
 
 std::string assemble_and_save_rom_image(const RomContents& contents, std::uint8_t* image, const std::string& path)
 {
-    assemble_rom_image(contents, engine_image(contents.rom_type), image);
+    assemble_rom_image(contents, engine_image(contents.rom_type, contents.engine), image);
     return save_whole_file(reelcart_file_messages, path, image,
                            static_cast<std::size_t>(contents.rom_size));
 }

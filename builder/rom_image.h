@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cartridge_layout.h"
+#include "engine_images.h"
 #include "colour_model.h"
 #include "frame_sources.h"
 #include "rom_type.h"
@@ -23,6 +24,9 @@ struct RomContents {
     PictureGeometry geometry;  // of the last bitmap loaded
     std::int32_t buffer_units = 0;
     std::int32_t repeat_ticks = 0;
+    // The paced records go with make's engine, whose ticks keep 1/60 s on
+    // 50 Hz machines too; the exact ones with the standard engine.
+    EngineVariant engine = EngineVariant::standard;
 };
 
 // Fills image (cleared to zero by the caller, at least rom_size bytes).

@@ -127,6 +127,7 @@ BuildOutcome build_rom(const BuildParameters& p, const BuildPlace& place)
         loop.geometry,
         loop.buffer_units,
         p.repeat_ticks,
+        p.block_choice == BlockChoice::paced ? EngineVariant::make : EngineVariant::standard,
     };
     const std::string rom_path = in_folder(place, "reelcart.rom");
     if (!assemble_and_save_rom_image(contents, work.rom_image.get(), rom_path).empty())

@@ -5,6 +5,9 @@
 #include "engine_16k.h"
 #include "engine_8k.h"
 #include "engine_8k_kon.h"
+#include "make_engine_16k.h"
+#include "make_engine_8k.h"
+#include "make_engine_8k_kon.h"
 
 namespace {
 
@@ -69,6 +72,19 @@ static_assert(engine_reads_the_layout(engine_8k_kon_symbols, RomType::k8_kon));
 static_assert(header_copy_in_order(engine_16k_symbols));
 static_assert(header_copy_in_order(engine_8k_symbols));
 static_assert(header_copy_in_order(engine_8k_kon_symbols));
+
+// make's engines read the same layout, and keep the fraction of a tick clear
+// of the header's copy.
+constexpr EngineSymbols make_engine_16k_symbols = ENGINE_SYMBOLS(make_engine_16k);
+constexpr EngineSymbols make_engine_8k_symbols = ENGINE_SYMBOLS(make_engine_8k);
+constexpr EngineSymbols make_engine_8k_kon_symbols = ENGINE_SYMBOLS(make_engine_8k_kon);
+static_assert(engine_reads_the_layout(make_engine_16k_symbols, RomType::k16));
+static_assert(engine_reads_the_layout(make_engine_8k_symbols, RomType::k8));
+static_assert(engine_reads_the_layout(make_engine_8k_kon_symbols, RomType::k8_kon));
+static_assert(header_copy_in_order(make_engine_16k_symbols));
+static_assert(header_copy_in_order(make_engine_8k_symbols));
+static_assert(header_copy_in_order(make_engine_8k_kon_symbols));
+static_assert(make_engine_16k::symbols::tick_fraction > make_engine_16k::symbols::buffer_select);
 
 // The figures the layout is known by.
 static_assert(volume_table_offset == 16 && palette_block_offset == 784 && engine_offset == 816);

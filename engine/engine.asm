@@ -5,7 +5,9 @@
 ; (playback.asm) while the cartridge windows serve as data alone.
 ;
 ; Assembled three times, once per cartridge type: ROMTYPE 0 ASCII16 (16K),
-; 1 ASCII8 (8K), 2 Konami with SCC (8K kon).
+; 1 ASCII8 (8K), 2 Konami with SCC (8K kon); and three times more with
+; MAKE_ENGINE 1 for make's cartridges, whose ticks keep 1/60 s on a 50 Hz
+; machine too (see FIFTY_HZ_THRESHOLD). Nothing else differs.
 
         INCLUDE "ram_map.asm"
         INCLUDE "mapper.asm"
@@ -145,6 +147,23 @@ calibrated:
         ld bc,tick_hook_length
         ldir
         ld (hook_status_port),a
+        IF MAKE_ENGINE
+        pop hl                  ; the calibration count
+        push hl
+        ld de,FIFTY_HZ_THRESHOLD
+        or a
+        sbc hl,de
+        ld hl,0
+        ld a,SIXTY_HZ_PAD_PASSES
+        jr c,pace_set
+        ld hl,FIFTY_HZ_TICK_FRACTION
+        ld a,FIFTY_HZ_PAD_PASSES
+pace_set:
+        ld (hook_tick_step),hl
+        ld (hook_pad_passes),a
+        ld hl,0x8000            ; ticks change half way through an interrupt's share
+        ld (tick_fraction),hl
+        ENDIF
         ld hl,clear_colour_table_image
         ld de,clear_colour_table
         ld bc,clear_colour_table_length

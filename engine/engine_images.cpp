@@ -4,6 +4,9 @@
 #include "engine_16k.h"
 #include "engine_8k.h"
 #include "engine_8k_kon.h"
+#include "make_engine_16k.h"
+#include "make_engine_8k.h"
+#include "make_engine_8k_kon.h"
 
 namespace {
 
@@ -22,6 +25,26 @@ static_assert(fits_in_ram(engine_8k_kon::symbols::playback_start,
                           engine_8k_kon::symbols::playback_start_length,
                           engine_8k_kon::symbols::padded_length, engine_8k_kon::symbols::unpadded_length));
 
+static_assert(fits_in_ram(make_engine_16k::symbols::playback_start, make_engine_16k::symbols::playback_start_length,
+                          make_engine_16k::symbols::padded_length, make_engine_16k::symbols::unpadded_length));
+static_assert(fits_in_ram(make_engine_8k::symbols::playback_start, make_engine_8k::symbols::playback_start_length,
+                          make_engine_8k::symbols::padded_length, make_engine_8k::symbols::unpadded_length));
+static_assert(fits_in_ram(make_engine_8k_kon::symbols::playback_start,
+                          make_engine_8k_kon::symbols::playback_start_length,
+                          make_engine_8k_kon::symbols::padded_length, make_engine_8k_kon::symbols::unpadded_length));
+// Both variants play from the same RAM addresses, which the tests and the
+// preview watch.
+#define SAME_RAM_CODE(standard, make)                                                                   \
+    (standard::symbols::padded_frame_cycle == make::symbols::padded_frame_cycle &&                        \
+     standard::symbols::padded_wait == make::symbols::padded_wait &&                                      \
+     standard::symbols::padded_draw_frame == make::symbols::padded_draw_frame &&                          \
+     standard::symbols::padded_clip_end == make::symbols::padded_clip_end &&                              \
+     standard::symbols::unpadded_draw_frame == make::symbols::unpadded_draw_frame &&                      \
+     standard::symbols::padded_length == make::symbols::padded_length)
+static_assert(SAME_RAM_CODE(engine_16k, make_engine_16k));
+static_assert(SAME_RAM_CODE(engine_8k, make_engine_8k));
+static_assert(SAME_RAM_CODE(engine_8k_kon, make_engine_8k_kon));
+
 static_assert(engine_16k::symbols::frames_left == engine_8k::symbols::frames_left &&
               engine_16k::symbols::frames_left == engine_8k_kon::symbols::frames_left &&
               engine_16k::symbols::frame_count == engine_8k::symbols::frame_count &&
@@ -35,8 +58,15 @@ EnginePlaybackCounters engine_playback_counters()
             static_cast<std::uint16_t>(engine_16k::symbols::frame_count)};
 }
 
-std::span<const std::uint8_t> engine_image(RomType type)
+std::span<const std::uint8_t> engine_image(RomType type, EngineVariant variant)
 {
+    if (variant == EngineVariant::make) {
+        switch (type) {
+        case RomType::k16: return make_engine_16k::bytes;
+        case RomType::k8: return make_engine_8k::bytes;
+        case RomType::k8_kon: return make_engine_8k_kon::bytes;
+        }
+    }
     switch (type) {
     case RomType::k16:
         return engine_16k::bytes;

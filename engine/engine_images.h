@@ -1,14 +1,17 @@
 #pragma once
-// The three engine images that the builder copies into every cartridge,
-// produced from the Z80 source in this folder during the build.
+// The engine images that the builder copies into every cartridge, produced
+// from the Z80 source in this folder during the build: the three standard
+// ones, and make's three, whose ticks keep 1/60 s on a 50 Hz machine too.
 #include <cstdint>
 #include <span>
 
 #include "rom_type.h"
 
+enum class EngineVariant { standard, make };
+
 // The assembled bytes of the engine for one ROM type (never longer than
 // cartridge_layout::engine_area_length).
-std::span<const std::uint8_t> engine_image(RomType type);
+std::span<const std::uint8_t> engine_image(RomType type, EngineVariant variant = EngineVariant::standard);
 
 // Where the engine keeps, in RAM, the frame records still to draw and the
 // number it started with (the same on every ROM type); a preview counts the

@@ -62,6 +62,17 @@ buffer_units    equ 0xF314
 bitmap_bytes    equ 0xF315
 repeat_ticks    equ 0xF316
 buffer_select   equ 0xF317          ; sound buffer half now being played
+tick_fraction   equ 0xF318          ; make's engine: the part of a tick counted so far (2 bytes)
 
 ; calibration: a count below this means every VDP access costs a wait state
 PADDING_THRESHOLD equ 1725
+
+; make's engine keeps 1/60 s ticks on a 50 Hz machine, which counts at least
+; 2032 at calibration (a 60 Hz one at most 1757). An interrupt there counts
+; 71364 / 59736 = 1 + 12757 / 65536 ticks, and is held longer by
+; FIFTY_HZ_PAD_PASSES - SIXTY_HZ_PAD_PASSES passes of 18 T-states, so that
+; the interrupts of a second cost as many T-states at 50 Hz as at 60.
+FIFTY_HZ_THRESHOLD equ 1900
+FIFTY_HZ_TICK_FRACTION equ 12757
+SIXTY_HZ_PAD_PASSES equ 2
+FIFTY_HZ_PAD_PASSES equ 7

@@ -27,6 +27,46 @@ cct_data equ $ + cct_reloc + 1
         jr nz,cct_loop - cct_reloc
 clear_colour_table_length equ $ - clear_colour_table_image
 
+        IF MAKE_ENGINE
+; TickHook of make's engine (52 bytes at H.KEYI, into hooks the engine no
+; longer uses): as below, but each interrupt counts 1 + tick_step / 65536
+; ticks, the fraction kept in tick_fraction, and then waits pad passes.
+; Start-up patches tick_step and the passes for the machine's frame rate.
+; 60 Hz: 234 T-states from its first instruction to its RET's end.
+tick_hook_image:
+hook_reloc equ tick_hook - tick_hook_image
+        ld (hook_saved_hl + 1),hl       ; 17
+        ld (hook_saved_de + 1),de       ; 22
+        ld hl,(tick_fraction)           ; 17
+hook_tick_step equ $ + hook_reloc + 1
+        ld de,0                         ; 11  tick_step (patched)
+        add hl,de                       ; 12
+        ld (tick_fraction),hl           ; 17
+        ld e,a                          ;  5
+        ld a,(tick_count)               ; 14
+        adc a,1                         ;  8  one tick, and one more when the fraction overflowed
+        ld (tick_count),a               ; 14
+hook_status_port equ $ + hook_reloc + 1
+        in a,(0)                        ; 12  acknowledges the interrupt
+        ld a,e                          ;  5
+hook_pad_passes equ $ + hook_reloc + 1
+        ld d,1                          ;  8  pad passes (patched)
+hook_pad equ $ + hook_reloc
+        dec d                           ;  5
+        jr nz,hook_pad - hook_reloc     ; 13 / 8  18 per extra pass
+        ld hl,22                        ; 11
+        add hl,sp                       ; 12
+        ld sp,hl                        ;  7
+hook_saved_de equ $ + hook_reloc
+        ld de,0                         ; 11
+hook_saved_hl equ $ + hook_reloc
+        ld hl,0                         ; 11
+        ex af,af'                       ;  5
+        exx                             ;  5
+        ei                              ;  5
+        ret                             ; 11
+tick_hook_length equ $ - tick_hook_image
+        ELSE
 ; TickHook (23 bytes at H.KEYI), entered from the interrupt entry with the
 ; alternate registers current and ten register pairs plus the entry's
 ; return address on the stack. It counts the tick, acknowledges the VDP and
@@ -51,6 +91,7 @@ hook_saved_hl equ $ + hook_reloc
         ei
         ret
 tick_hook_length equ $ - tick_hook_image
+        ENDIF
 
 ; The interrupt entry start-up installs at 0x0038 on an MSX turbo R, whose
 ; page 0 then holds RAM: the same ten pushes as the BIOS entry, then H.KEYI.

@@ -91,7 +91,7 @@ std::vector<std::uint8_t> build_cartridge(const Clip& clip)
         rom[784] = 1;
         std::copy(clip.palette.begin(), clip.palette.end(), rom.begin() + 786);
     }
-    const auto engine = engine_image(clip.type);
+    const auto engine = engine_image(clip.type, clip.engine);
     std::copy(engine.begin(), engine.end(), rom.begin() + 816);
     std::copy(stream.begin(), stream.end(), rom.begin() + static_cast<std::ptrdiff_t>(start));
     const std::size_t sound = std::min(clip.sound.size(), clip.rom_size - std::min(clip.rom_size, sound_start));

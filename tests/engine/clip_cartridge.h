@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine_images.h"
 #include "rom_type.h"
 
 struct ClipFrame {
@@ -25,6 +26,7 @@ struct Clip {
     std::vector<std::uint8_t> sound;
     bool palette_on = false;
     std::array<std::uint8_t, 30> palette{};  // colours 1-15: red*16+blue, green
+    EngineVariant engine = EngineVariant::standard;
 };
 
 // A volume table whose entries all differ, so that a triple names its byte.

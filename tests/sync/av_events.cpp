@@ -1,12 +1,12 @@
 #include "av_events.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
 #include "machine.h"
 #include "psg_wav.h"
-#include "screen_image.h"
 #include "video_clip_writer.h"
 
 namespace {
@@ -17,13 +17,22 @@ bool in_event(const EventClip& clip, double t)
     return std::fmod(t - clip.first, clip.period) < clip.length;
 }
 
-// The share of the picture's pixels that show white.
-double white_share(const RgbImage& image)
+// The share of the screen's pixels that show white (colour 15), read from
+// VRAM in SCREEN 2's layout (names at 0x1800, patterns at 0, colours at 0x2000).
+double white_share(const Vdp& vdp)
 {
-    std::size_t white = 0;
-    for (std::size_t i = 0; i + 2 < image.rgb.size(); i += 3)
-        white += image.rgb[i] + image.rgb[i + 1] + image.rgb[i + 2] > 600 ? 1 : 0;
-    return static_cast<double>(white) / (image.rgb.size() / 3.0);
+    const auto& vram = vdp.vram();
+    int white = 0;
+    for (int cell = 0; cell < 768; ++cell) {
+        const int character = (cell / 256) * 256 + vram[static_cast<std::size_t>(0x1800 + cell)];
+        for (int line = 0; line < 8; ++line) {
+            const auto at = static_cast<std::size_t>(character * 8 + line);
+            const int set = std::popcount(static_cast<unsigned>(vram[at]));
+            const std::uint8_t colours = vram[0x2000 + at];
+            white += (colours >> 4 == 15 ? set : 0) + ((colours & 15) == 15 ? 8 - set : 0);
+        }
+    }
+    return white / (256.0 * 192.0);
 }
 
 // The moments a sampled level rises through half its step, each found
@@ -50,7 +59,7 @@ std::vector<double> rises(const std::vector<double>& level, double step, double 
 
 }  // namespace
 
-std::string write_event_clip(const std::string& path, const EventClip& clip)
+std::string write_event_clip(const std::string& path, const EventClip& clip, bool with_sound)
 {
     ClipFormat format;
     format.width = 320;
@@ -58,7 +67,7 @@ std::string write_event_clip(const std::string& path, const EventClip& clip)
     format.frames_per_second = 30;
     format.frame_count = static_cast<int>(clip.seconds * format.frames_per_second);
     format.video_codec = "libx264";
-    format.audio_codec = "aac";
+    format.audio_codec = with_sound ? "aac" : "";
     format.sample_rate = 44100;
     format.channels = 1;
     const double fps = format.frames_per_second;
@@ -89,7 +98,7 @@ EventTimes play_events(const std::vector<std::uint8_t>& rom, RomType type, int h
     PsgVolumeSampler sampler;
     for (std::uint64_t f = 1; f <= frames; ++f) {
         machine.run_for(f * frame - machine.clock());
-        white.push_back(white_share(render_screen2(machine.vdp())));
+        white.push_back(white_share(machine.vdp()));
         sampler.feed(machine.psg().log(), machine.clock(), sound);
         machine.psg().clear_log();
     }
@@ -109,7 +118,8 @@ EventTimes play_events(const std::vector<std::uint8_t>& rom, RomType type, int h
     }
     std::vector<double> sorted = level;
     std::sort(sorted.begin(), sorted.end());
-    const double loud = sorted.empty() ? 0.0 : sorted[sorted.size() * 99 / 100];
+    // A beep stands well above the quiet of a clip without one.
+    const double loud = sorted.empty() ? 0.0 : std::max(sorted[sorted.size() * 99 / 100], 1000.0);
 
     const double tick = static_cast<double>(frame) / msx_clock_hz;
     const double window_seconds = static_cast<double>(window) / wav_sample_rate;

@@ -16,8 +16,9 @@ struct EventClip {
     double length = 0.4;    // of each flash and beep
 };
 
-// The clip as a 4:3 H.264 + AAC video file; "" or what went wrong.
-std::string write_event_clip(const std::string& path, const EventClip& clip);
+// The clip as a 4:3 H.264 video file, with its beeps in AAC unless
+// with_sound is false; "" or what went wrong.
+std::string write_event_clip(const std::string& path, const EventClip& clip, bool with_sound = true);
 
 struct EventTimes {
     std::vector<double> flashes;  // seconds of the machine's time, one per event seen

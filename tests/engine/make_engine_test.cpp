@@ -1,0 +1,78 @@
+// make's engine: the standard engine's playback, with ticks that keep 1/60 s
+// on a 50 Hz machine and interrupts that cost as many T-states a second at
+// 50 Hz as at 60 Hz, so that one sound stream keeps its pace on both.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "clip_cartridge.h"
+#include "engine_run.h"
+#include "make_engine_16k.h"
+
+namespace {
+
+// Records that change nothing, so the engine mostly waits in its 509 T-state
+// loop, and sound for longer than the run.
+Clip waiting_clip(RomType type, EngineVariant engine)
+{
+    Clip clip;
+    clip.type = type;
+    clip.engine = engine;
+    clip.rom_size = 262144;
+    for (int i = 0; i < 200; ++i) clip.frames.push_back({{}, 16});
+    clip.sound = test_sound(200000);
+    return clip;
+}
+
+struct Pace {
+    double ticks = 0.0;    // counted by the engine
+    double samples = 0.0;  // sent
+};
+
+// Ten seconds of the clip's playback on an MSX1 at hz.
+Pace ten_seconds(const Clip& clip, int hz)
+{
+    Machine machine(machine_config(clip, MsxGeneration::msx1, hz));
+    EXPECT_TRUE(run_to_playback(machine, clip.type));
+    machine.run_for(msx_clock_hz);  // the start over
+    machine.psg().clear_log();
+    const std::uint64_t frame = hz == 50 ? frame_tstates_50hz : frame_tstates_60hz;
+    Pace pace;
+    std::uint8_t last = machine.read_ram(make_engine_16k::symbols::tick_count);
+    const std::uint64_t end = machine.clock() + 10 * msx_clock_hz;
+    while (machine.clock() < end) {
+        machine.run_for(frame / 4);
+        const std::uint8_t now = machine.read_ram(make_engine_16k::symbols::tick_count);
+        pace.ticks += static_cast<std::uint8_t>(now - last);
+        last = now;
+        for (const PsgWrite& write : machine.psg().log()) pace.samples += write.reg == psg_register::volume_a ? 1 : 0;
+        machine.psg().clear_log();
+    }
+    return pace;
+}
+
+TEST(MakeEngine, KeepsSixtyTicksAndOneSampleRateAtFiftyAndSixtyHertz)
+{
+    for (const RomType type : {RomType::k16, RomType::k8, RomType::k8_kon}) {
+        const Pace sixty = ten_seconds(waiting_clip(type, EngineVariant::make), 60);
+        const Pace fifty = ten_seconds(waiting_clip(type, EngineVariant::make), 50);
+        // 3579545 / 59736 ticks a second on both.
+        EXPECT_NEAR(sixty.ticks, 599.2, 1.0) << static_cast<int>(type);
+        EXPECT_NEAR(fifty.ticks, 599.2, 1.0) << static_cast<int>(type);
+        // The same sound rate, within about one pass of the hook's pad
+        // (18 T-states an interrupt, 0.025 %).
+        EXPECT_NEAR(fifty.samples / sixty.samples, 1.0, 0.0004) << static_cast<int>(type);
+    }
+}
+
+// What make's engine mends: the standard one counts 50 ticks a second at
+// 50 Hz, and its fewer interrupts let the sound run faster there.
+TEST(MakeEngine, TheStandardEngineFollowsTheFrameRate)
+{
+    const Pace sixty = ten_seconds(waiting_clip(RomType::k16, EngineVariant::standard), 60);
+    const Pace fifty = ten_seconds(waiting_clip(RomType::k16, EngineVariant::standard), 50);
+    EXPECT_NEAR(fifty.ticks, 501.6, 1.0);
+    EXPECT_GT(fifty.samples / sixty.samples, 1.0005);
+}
+
+}  // namespace
