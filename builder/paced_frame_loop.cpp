@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr double tick_cycles = z80_clock / 60.0;
+// A tick of make's engine, less what its interrupt takes of it.
+constexpr double tick_cycles = static_cast<double>(frame_tstates_60hz - make_engine_interrupt_tstates);
 
 // A redraw must bring a block at least this much nearer to its source (in
 // look_distance units: half a just noticeable step over the whole block) to
@@ -136,9 +137,11 @@ PacedRecordCost::PacedRecordCost(const BuildParameters& p, std::int32_t area_blo
 
 std::int32_t PacedRecordCost::ticks(std::int64_t changed) const
 {
-    const auto t = static_cast<std::int32_t>(static_cast<double>(base_cost_ + unit_ * changed) * draw_time_factor_ /
-                                                 z80_clock * 60.0 + 0.99);
-    return std::max(t, minimum_duration_);
+    // The engine's own cost, interrupts included, and one wait pass for the
+    // tick to be seen: then the next record is never due before this one is
+    // drawn, and the engine never falls behind.
+    const double cycles = static_cast<double>(base_cost_ + unit_ * changed) * draw_time_factor_ + sample_period_tstates;
+    return std::max(static_cast<std::int32_t>(std::ceil(cycles / tick_cycles)), minimum_duration_);
 }
 
 double PacedRecordCost::drawing_ticks(std::int64_t changed) const
@@ -376,6 +379,8 @@ FrameLoopResult run_paced_frame_loop(const FrameLoopInputs& in, const Palette16&
         WrittenRecord record =
             write_frame_record(*work.changed, drawn, geometry, cost.unit(), cost.minimum_duration(),
                                p.psg_buffer_factor, timer, work.frame_stream.get() + write_position);
+        record.duration = cost.ticks(work.changed->count);
+        record.end[-1] = static_cast<std::uint8_t>(record.duration);
         if (work.changed->count == 0 && !p.fastest) record.duration = hold_to_next_picture(p, w, record);
         result.buffer_units = record.buffer_units;
         result.geometry = geometry;

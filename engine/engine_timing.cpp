@@ -5,8 +5,10 @@
 #include "engine_8k.h"
 #include "engine_8k_kon.h"
 #include "engine_sample_writes.h"
+#include "make_engine_16k.h"
 
 static_assert(engine_16k::symbols::SAMPLE_PERIOD == sample_period_tstates);
 static_assert(engine_8k::symbols::SAMPLE_PERIOD == sample_period_tstates);
 static_assert(engine_8k_kon::symbols::SAMPLE_PERIOD == sample_period_tstates);
 static_assert(engine_sample_writes::symbols::SAMPLE_PERIOD == sample_period_tstates);
+static_assert(make_engine_16k::symbols::FIFTY_HZ_TICK_FRACTION == fifty_hz_tick_fraction);

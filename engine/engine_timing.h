@@ -10,6 +10,16 @@ inline constexpr std::uint64_t msx_clock_hz = 3579545;
 
 inline constexpr int sample_period_tstates = 509;
 
+// A frame of the video signal, the engine's tick: 262 lines of 228 T-states
+// at 60 Hz, 313 at 50 Hz. make's engine counts ticks of the 60 Hz length on
+// both, so a clip's second lasts 60 × 59736 T-states.
+inline constexpr std::uint64_t frame_tstates_60hz = 59736;
+inline constexpr std::uint64_t frame_tstates_50hz = 71364;
+
+// What each tick's interrupt holds make's engine back at 60 Hz: the BIOS's
+// entry and the engine's tick hook, as the test machine measures them.
+inline constexpr int make_engine_interrupt_tstates = 439;
+
 // 7032.5 samples a second; a WAV header holds whole hertz.
 inline constexpr double engine_samples_per_second = static_cast<double>(msx_clock_hz) / sample_period_tstates;
 inline constexpr int engine_sample_rate = 7033;
@@ -19,3 +29,7 @@ inline constexpr int engine_sample_rate = 7033;
 inline constexpr double stream_bytes_per_second = 7120.0;
 
 static_assert(engine_sample_rate == static_cast<int>(engine_samples_per_second + 0.5));
+// The part of a tick past the first that make's engine counts at every
+// 50 Hz interrupt, in 65536ths.
+inline constexpr std::uint64_t fifty_hz_tick_fraction =
+    static_cast<std::uint64_t>(65536.0 * frame_tstates_50hz / frame_tstates_60hz + 0.5) - 65536;

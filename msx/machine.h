@@ -57,8 +57,6 @@ std::string check_machine_config(const MachineConfig& config);
 // Whether primary slot 0-3 is expanded on the machine config builds.
 bool primary_slot_expanded(const MachineConfig& config, int primary);
 
-inline constexpr std::uint64_t frame_tstates_60hz = 59736;
-inline constexpr std::uint64_t frame_tstates_50hz = 71364;
 
 struct CpuRegisters {
     std::uint16_t af = 0, bc = 0, de = 0, hl = 0;

@@ -413,7 +413,7 @@ TEST(BuildRom, AFolderOrHeldInputsGiveTheImageOfTheCurrentFolder)
         const auto read = read_build_form(form);
         ASSERT_TRUE(std::holds_alternative<BuildParameters>(read));
         const BuildParameters& p = std::get<BuildParameters>(read);
-        const BuildOutcome in_other = build_rom(p, {"other"});
+        const BuildOutcome in_other = build_rom(p, {"other", {}, nullptr, nullptr});
         ASSERT_TRUE(in_other.written()) << in_other.fault.message;
         EXPECT_EQ(read_file("other/reelcart.rom"), image);
         EXPECT_EQ(closing_message(in_other), message.text);
@@ -434,7 +434,7 @@ TEST(BuildRom, FaultsNameTheirFileInTheBuildsFolder)
     ASSERT_TRUE(std::holds_alternative<BuildParameters>(read));
     const BuildParameters& p = std::get<BuildParameters>(read);
 
-    BuildOutcome outcome = build_rom(p, {"work"});
+    BuildOutcome outcome = build_rom(p, {"work", {}, nullptr, nullptr});
     EXPECT_EQ(outcome.fault.file, "work/sound.bin");
     EXPECT_EQ(outcome.fault.file_error, FileError::not_found);
     EXPECT_EQ(outcome.fault.message, "work/sound.binファイルが見つかりません : file not found");

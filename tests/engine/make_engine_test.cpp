@@ -58,6 +58,10 @@ TEST(MakeEngine, KeepsSixtyTicksAndOneSampleRateAtFiftyAndSixtyHertz)
         const Pace fifty = ten_seconds(waiting_clip(type, EngineVariant::make), 50);
         // 3579545 / 59736 ticks a second on both.
         EXPECT_NEAR(sixty.ticks, 599.2, 1.0) << static_cast<int>(type);
+        // Each interrupt holds the waiting engine back as long as the builder reckons.
+        EXPECT_NEAR((10.0 * msx_clock_hz - sample_period_tstates * sixty.samples) / sixty.ticks,
+                    make_engine_interrupt_tstates, 3.0)
+            << static_cast<int>(type);
         EXPECT_NEAR(fifty.ticks, 599.2, 1.0) << static_cast<int>(type);
         // The same sound rate, within about one pass of the hook's pad
         // (18 T-states an interrupt, 0.025 %).
