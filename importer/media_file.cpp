@@ -176,6 +176,9 @@ int StreamDecoder::next(AVFrame& frame)
         }
         if (packet_->stream_index == stream_index_) {
             awaiting_key_ = false;
+            if (unseen_)
+                codec_.skip_frame = packet_->pts != AV_NOPTS_VALUE && unseen_(packet_->pts) ? AVDISCARD_NONREF
+                                                                                           : AVDISCARD_DEFAULT;
             const int sent = avcodec_send_packet(&codec_, packet_);
             if (sent < 0 && sent != AVERROR(EAGAIN)) ++skipped_;
         }

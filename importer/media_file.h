@@ -2,6 +2,7 @@
 // What the FFmpeg readers share: an opened container with its streams
 // probed, freed when it goes, and FFmpeg's error codes in plain words.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -60,6 +61,10 @@ public:
     // before the next one would be built on pictures never decoded).
     void restart();
     int skipped() const { return skipped_; }
+    // Packets whose time stamp this says no one will look at are decoded
+    // only as far as later frames need them: a frame that no other frame
+    // refers to is left out.
+    void leave_out_unseen(std::function<bool(std::int64_t stamp)> unseen) { unseen_ = std::move(unseen); }
 
 private:
     AVFormatContext& format_;
@@ -68,5 +73,6 @@ private:
     AVPacket* packet_;
     bool input_ended_ = false;
     bool awaiting_key_ = false;
+    std::function<bool(std::int64_t)> unseen_;
     int skipped_ = 0;
 };

@@ -170,6 +170,20 @@ void VideoSource::set_output(PictureSize size, Framing framing)
 
 int VideoSource::skipped_frames() const { return state_->decoder->skipped(); }
 
+void VideoSource::expect_pictures(double start, double rate)
+{
+    State& s = *state_;
+    const double tick = av_q2d(s.stream->time_base);
+    const double frame = static_cast<double>(s.nominal_duration) * tick;
+    // A frame is unseen when the next picture time after it lies more than
+    // one and a half frames on: the frame after it is shown then, or later.
+    s.decoder->leave_out_unseen([&s, start, rate, tick, frame](std::int64_t stamp) {
+        const double time = static_cast<double>(stamp - s.origin) * tick;
+        const double next_picture = start + std::max(0.0, std::ceil((time - start) * rate - 1e-6)) / rate;
+        return next_picture - time > 1.5 * frame;
+    });
+}
+
 VideoSource::Result VideoSource::frame_at(double t, SourceFrame& out, std::string& error)
 {
     State& s = *state_;

@@ -31,6 +31,11 @@ public:
     // The picture every later frame is scaled into.
     void set_output(PictureSize size, Framing framing);
 
+    // Frames will be asked for at start + k / rate (k = 0, 1, ...): frames
+    // that no such time shows are then left undecoded where the codec can
+    // (those that no other frame refers to).
+    void expect_pictures(double start, double rate);
+
     enum class Result { frame, end, error };
     // The frame shown at time t (never earlier than the last t asked): the
     // last frame whose time is at or before t, or the first frame when t lies

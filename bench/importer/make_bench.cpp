@@ -68,7 +68,8 @@ int main(int argc, char** argv)
         if (std::string(argv[i]) == "--against" && i + 1 < argc) against = argv[++i];
         else seconds = std::atoi(argv[i]);
     }
-    const fs::path folder = fs::temp_directory_path() / "reelcart-make-bench";
+    // One folder per run: other runs may be going on beside this one.
+    const fs::path folder = fs::temp_directory_path() / ("reelcart-make-bench-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
 

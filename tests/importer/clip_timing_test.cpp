@@ -57,6 +57,36 @@ TEST(ClipTiming, EachPictureTakesTheFrameThatBeginsAtItsTime)
     }
 }
 
+// Told the picture times ahead, the reader leaves out frames that none of
+// them shows (H.264's unreferenced B frames): the pictures stay the same.
+TEST(ClipTiming, FramesLeftOutAreNeverTheOnesShown)
+{
+    TemporaryFolder folder;
+    ClipFormat clip;
+    clip.frames_per_second = 30;
+    clip.frame_count = 120;
+    clip.video_codec = "libx264";
+    clip.audio_codec = "";
+    const std::string path = folder.file("b_frames.mp4");
+    ASSERT_EQ(write_video_clip(path, clip, draw_numbered_picture, {}), "");
+    for (const double start : {0.0, 0.5}) {
+        for (const double rate : {10.0, 7.0, 12.5, 30.0}) {
+            SCOPED_TRACE(std::to_string(start) + " at " + std::to_string(rate));
+            std::string error;
+            auto video = VideoSource::open(path, error);
+            ASSERT_TRUE(video) << error;
+            video->set_output({256, 192}, Framing::fit);
+            video->expect_pictures(start, rate);
+            SourceFrame frame;
+            for (int k = 0; start + k / rate < 3.9; ++k) {
+                const double t = start + k / rate;
+                ASSERT_EQ(video->frame_at(t, frame, error), VideoSource::Result::frame) << error;
+                EXPECT_EQ(picture_number(frame), static_cast<int>(std::floor(t * 30.0 + 1e-6))) << t;
+            }
+        }
+    }
+}
+
 // Time of the first sample at or after from that is louder than a quarter.
 double first_loud_time(const SoundTrack& track, double from)
 {
