@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 #include "engine_timing.h"
@@ -15,6 +16,28 @@
 namespace {
 
 int picture_number(const SourceFrame& frame) { return read_picture_number(frame.rgb.data(), frame.width, frame.height); }
+
+// A clip of numbered pictures without sound.
+ClipFormat silent_clip(const char* codec, int frames_per_second, int frame_count)
+{
+    ClipFormat clip;
+    clip.video_codec = codec;
+    clip.frames_per_second = frames_per_second;
+    clip.frame_count = frame_count;
+    clip.audio_codec = "";
+    return clip;
+}
+
+// The file's reader, scaling into 256 × 192; nothing, and a failure, when
+// it cannot open it.
+std::unique_ptr<VideoSource> open_reader(const std::string& path)
+{
+    std::string error;
+    auto video = VideoSource::open(path, error);
+    if (!video) ADD_FAILURE() << path << ": " << error;
+    else video->set_output({256, 192}, Framing::fit);
+    return video;
+}
 
 // Pictures at 10 a second from a 30 fps clip: picture k is frame 3k (from
 // the start asked), which begins exactly at its time. Time stamps in 1/90000
@@ -35,19 +58,14 @@ TEST(ClipTiming, EachPictureTakesTheFrameThatBeginsAtItsTime)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.codec + " from " + std::to_string(c.start));
         TemporaryFolder folder;
-        ClipFormat clip;
-        clip.frames_per_second = 30;
-        clip.frame_count = 130;
-        clip.video_codec = c.codec;
+        ClipFormat clip = silent_clip(c.codec, 30, 130);
         clip.time_base_hz = c.time_base_hz;
         clip.video_start = c.video_start;
-        clip.audio_codec = "";
         const std::string path = folder.file(c.file);
         ASSERT_EQ(write_video_clip(path, clip, draw_numbered_picture, {}), "");
+        auto video = open_reader(path);
+        ASSERT_TRUE(video);
         std::string error;
-        auto video = VideoSource::open(path, error);
-        ASSERT_TRUE(video) << error;
-        video->set_output({256, 192}, Framing::fit);
         SourceFrame frame;
         const int first = static_cast<int>(std::lround(c.start * 30));
         for (int k = 0; k < 26; ++k) {
@@ -62,21 +80,15 @@ TEST(ClipTiming, EachPictureTakesTheFrameThatBeginsAtItsTime)
 TEST(ClipTiming, FramesLeftOutAreNeverTheOnesShown)
 {
     TemporaryFolder folder;
-    ClipFormat clip;
-    clip.frames_per_second = 30;
-    clip.frame_count = 120;
-    clip.video_codec = "libx264";
-    clip.audio_codec = "";
     const std::string path = folder.file("b_frames.mp4");
-    ASSERT_EQ(write_video_clip(path, clip, draw_numbered_picture, {}), "");
+    ASSERT_EQ(write_video_clip(path, silent_clip("libx264", 30, 120), draw_numbered_picture, {}), "");
     for (const double start : {0.0, 0.5}) {
         for (const double rate : {10.0, 7.0, 12.5, 30.0}) {
             SCOPED_TRACE(std::to_string(start) + " at " + std::to_string(rate));
-            std::string error;
-            auto video = VideoSource::open(path, error);
-            ASSERT_TRUE(video) << error;
-            video->set_output({256, 192}, Framing::fit);
+            auto video = open_reader(path);
+            ASSERT_TRUE(video);
             video->expect_pictures(start, rate);
+            std::string error;
             SourceFrame frame;
             for (int k = 0; start + k / rate < 3.9; ++k) {
                 const double t = start + k / rate;
@@ -134,10 +146,9 @@ TEST(ClipTiming, PicturesAndSoundCountFromOneOrigin)
         ASSERT_EQ(read_sound_track(path, 0.0, 2.0, engine_sample_rate, track), "");
         EXPECT_NEAR(first_loud_time(track, 0.0), 1.0, 0.02);  // MP2 and AAC delay the sound by a few ms
 
+        auto video = open_reader(path);
+        ASSERT_TRUE(video);
         std::string error;
-        auto video = VideoSource::open(path, error);
-        ASSERT_TRUE(video) << error;
-        video->set_output({256, 192}, Framing::fit);
         SourceFrame frame;
         for (const double t : {1.05, 1.55, 2.05}) {
             ASSERT_EQ(video->frame_at(t, frame, error), VideoSource::Result::frame) << error;
@@ -152,20 +163,15 @@ TEST(ClipTiming, PicturesAndSoundCountFromOneOrigin)
 TEST(ClipTiming, ASeekThatLandsLateIsTakenBack)
 {
     TemporaryFolder folder;
-    ClipFormat clip;
-    clip.frames_per_second = 30;
-    clip.frame_count = 200;
+    ClipFormat clip = silent_clip("libx264", 30, 200);
     clip.gop_size = 90;
-    clip.video_codec = "libx264";
-    clip.audio_codec = "";
     const std::string path = folder.file("long_groups.ts");
     ASSERT_EQ(write_video_clip(path, clip, draw_numbered_picture, {}), "");
     for (const double start : {2.5, 4.0, 5.9}) {
         SCOPED_TRACE(start);
+        auto video = open_reader(path);
+        ASSERT_TRUE(video);
         std::string error;
-        auto video = VideoSource::open(path, error);
-        ASSERT_TRUE(video) << error;
-        video->set_output({256, 192}, Framing::fit);
         SourceFrame frame;
         ASSERT_EQ(video->frame_at(start, frame, error), VideoSource::Result::frame) << error;
         EXPECT_EQ(picture_number(frame), static_cast<int>(std::lround(start * 30)));

@@ -40,7 +40,21 @@ FrameHandle grey_frame(AVPixelFormat format, AVColorRange range, int even_luma, 
     return frame;
 }
 
-int middle_red(const SourceFrame& out) { return out.rgb[(static_cast<std::size_t>(out.height / 2) * static_cast<std::size_t>(out.width) + static_cast<std::size_t>(out.width / 2)) * 3]; }
+// The red of the middle pixel of the frame scaled to size (the frame's
+// aspect kept), or -1 and a failure when it cannot be scaled.
+int scaled_middle_red(const AVFrame& frame, PictureSize size)
+{
+    FrameScaler scaler;
+    scaler.set_output(size, Framing::fit, static_cast<double>(size.width) / size.height, 0);
+    SourceFrame out;
+    if (const std::string error = scaler.scale(frame, out); !error.empty()) {
+        ADD_FAILURE() << error;
+        return -1;
+    }
+    const std::size_t middle = static_cast<std::size_t>(out.height / 2) * static_cast<std::size_t>(out.width) +
+                               static_cast<std::size_t>(out.width / 2);
+    return out.rgb[middle * 3];
+}
 
 // Luma 16 is black in limited range and a dark grey in full range; a YUVJ
 // format is full range whatever its frame's range field says.
@@ -59,11 +73,7 @@ TEST(FrameScaler, ColourRangeFollowsTheFormat)
         SCOPED_TRACE(std::to_string(c.format) + " range " + std::to_string(c.range) + " luma " + std::to_string(c.luma));
         FrameHandle frame = grey_frame(c.format, c.range, c.luma, c.luma);
         ASSERT_TRUE(frame);
-        FrameScaler scaler;
-        scaler.set_output({256, 192}, Framing::fit, 4.0 / 3.0, 0);
-        SourceFrame out;
-        ASSERT_EQ(scaler.scale(*frame, out), "");
-        EXPECT_NEAR(middle_red(out), c.red, 2);
+        EXPECT_NEAR(scaled_middle_red(*frame, {256, 192}), c.red, 2);
     }
 }
 
@@ -81,11 +91,7 @@ TEST(FrameScaler, InterlacedFrameShowsOneField)
         ASSERT_TRUE(frame);
         frame->interlaced_frame = c.interlaced ? 1 : 0;
         frame->top_field_first = c.top_first ? 1 : 0;
-        FrameScaler scaler;
-        scaler.set_output({256, 120}, Framing::fit, 256.0 / 120.0, 0);
-        SourceFrame out;
-        ASSERT_EQ(scaler.scale(*frame, out), "");
-        EXPECT_NEAR(middle_red(out), c.red, 12);
+        EXPECT_NEAR(scaled_middle_red(*frame, {256, 120}), c.red, 12);
     }
 }
 
