@@ -138,6 +138,7 @@ void StreamDecoder::restart()
     avcodec_flush_buffers(&codec_);
     input_ended_ = false;
     awaiting_key_ = true;
+    passed_over_ = 0;
 }
 
 int StreamDecoder::next(AVFrame& frame)
@@ -170,7 +171,10 @@ int StreamDecoder::next(AVFrame& frame)
             input_ended_ = true;
             continue;
         }
-        if (packet_->stream_index == stream_index_ && awaiting_key_ && (packet_->flags & AV_PKT_FLAG_KEY) == 0) {
+        // A container that marks no key frames at all is not waited on for long.
+        constexpr int most_packets_before_a_key = 600;
+        if (packet_->stream_index == stream_index_ && awaiting_key_ && (packet_->flags & AV_PKT_FLAG_KEY) == 0 &&
+            ++passed_over_ < most_packets_before_a_key) {
             av_packet_unref(packet_);
             continue;
         }

@@ -73,6 +73,7 @@ private:
     AVPacket* packet_;
     bool input_ended_ = false;
     bool awaiting_key_ = false;
+    int passed_over_ = 0;  // packets left out while awaiting a key frame
     std::function<bool(std::int64_t)> unseen_;
     int skipped_ = 0;
 };
