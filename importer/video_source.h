@@ -1,7 +1,8 @@
 #pragma once
 // A video file's picture over time: decodes its first video stream and gives
 // the frame that is on screen at any moment, scaled and framed into the
-// cartridge's picture size. Times count in seconds from the video's start.
+// cartridge's picture size. Times count in seconds from the start the
+// file's sound counts from too: the earlier of the video's and the sound's.
 #include <memory>
 #include <string>
 
