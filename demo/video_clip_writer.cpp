@@ -33,6 +33,8 @@ struct Output {
     AVStream* audio_stream = nullptr;
     AVFrame* frame = nullptr;
     AVPacket* packet = av_packet_alloc();
+    std::int64_t video_offset = 0;  // in the stream's time base, once the header is written
+    std::int64_t audio_offset = 0;
     SwsContext* scaler = nullptr;
     ~Output()
     {
@@ -52,6 +54,7 @@ struct Output {
 // the encoder gives back.
 std::string encode(Output& out, AVCodecContext* codec, AVStream* stream, const AVFrame* frame)
 {
+    const std::int64_t offset = stream == out.video_stream ? out.video_offset : out.audio_offset;
     int code = avcodec_send_frame(codec, frame);
     if (code < 0) return "cannot encode: " + error_text(code);
     for (;;) {
@@ -59,6 +62,8 @@ std::string encode(Output& out, AVCodecContext* codec, AVStream* stream, const A
         if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) return {};
         if (code < 0) return "cannot encode: " + error_text(code);
         av_packet_rescale_ts(out.packet, codec->time_base, stream->time_base);
+        if (out.packet->pts != AV_NOPTS_VALUE) out.packet->pts += offset;
+        if (out.packet->dts != AV_NOPTS_VALUE) out.packet->dts += offset;
         out.packet->stream_index = stream->index;
         code = av_interleaved_write_frame(out.format, out.packet);
         if (code < 0) return "cannot write: " + error_text(code);
@@ -85,7 +90,8 @@ std::string add_video(Output& out, const ClipFormat& clip)
     c->time_base = AVRational{1, clip.frames_per_second};
     c->framerate = AVRational{clip.frames_per_second, 1};
     c->sample_aspect_ratio = AVRational{clip.sample_aspect_num, clip.sample_aspect_den};
-    c->gop_size = 12;
+    c->gop_size = clip.gop_size;
+    if (clip.interlaced) c->flags |= AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME;
     c->bit_rate = 4000000;
     c->pix_fmt = AV_PIX_FMT_YUV420P;
     if (const AVPixelFormat* formats = c->codec->pix_fmts; formats != nullptr && *formats != AV_PIX_FMT_NONE) {
@@ -98,7 +104,8 @@ std::string add_video(Output& out, const ClipFormat& clip)
     int code = avcodec_open2(c, c->codec, nullptr);
     if (code < 0) return "cannot open the video encoder: " + error_text(code);
     avcodec_parameters_from_context(out.video_stream->codecpar, c);
-    out.video_stream->time_base = c->time_base;
+    out.video_stream->time_base = clip.time_base_hz > 0 ? AVRational{1, clip.time_base_hz} : c->time_base;
+    if (clip.interlaced) out.video_stream->codecpar->field_order = AV_FIELD_TT;
     out.video_stream->sample_aspect_ratio = c->sample_aspect_ratio;
     if (clip.rotation != 0) {
         auto* matrix = reinterpret_cast<std::int32_t*>(
@@ -110,6 +117,8 @@ std::string add_video(Output& out, const ClipFormat& clip)
     out.frame->format = c->pix_fmt;
     out.frame->width = c->width;
     out.frame->height = c->height;
+    out.frame->interlaced_frame = clip.interlaced ? 1 : 0;
+    out.frame->top_field_first = clip.interlaced ? 1 : 0;
     code = av_frame_get_buffer(out.frame, 0);
     if (code < 0) return "out of memory";
     out.scaler = sws_getContext(clip.width, clip.height, AV_PIX_FMT_RGB24, clip.width, clip.height, c->pix_fmt,
@@ -186,6 +195,12 @@ std::string write_video_clip(const std::string& path, const ClipFormat& clip, co
     }
     code = avformat_write_header(out.format, nullptr);
     if (code < 0) return "cannot write the header of " + path + ": " + error_text(code);
+    // The muxer has settled each stream's time base by now.
+    const auto seconds_in = [](double seconds, const AVStream* stream) {
+        return av_rescale_q(std::llround(seconds * 1e6), AVRational{1, 1000000}, stream->time_base);
+    };
+    out.video_offset = seconds_in(clip.video_start, out.video_stream);
+    if (with_sound) out.audio_offset = seconds_in(clip.audio_start, out.audio_stream);
 
     RgbPicture picture(clip.width, clip.height);
     const int block = with_sound && out.audio->frame_size > 0 ? out.audio->frame_size : 1024;

@@ -68,6 +68,41 @@ FormatHandle open_media_file(const std::string& path, std::string& error)
     return handle;
 }
 
+AVStream* first_video_stream(const AVFormatContext& format)
+{
+    for (unsigned k = 0; k < format.nb_streams; ++k)
+        if (format.streams[k]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            (format.streams[k]->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0)
+            return format.streams[k];
+    return nullptr;
+}
+
+AVStream* first_audio_stream(const AVFormatContext& format)
+{
+    for (unsigned k = 0; k < format.nb_streams; ++k)
+        if (format.streams[k]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) return format.streams[k];
+    return nullptr;
+}
+
+std::int64_t media_origin(const AVFormatContext& format, const AVStream& in)
+{
+    std::int64_t earliest = AV_NOPTS_VALUE;
+    for (const AVStream* stream : {first_video_stream(format), first_audio_stream(format)}) {
+        if (stream == nullptr || stream->start_time == AV_NOPTS_VALUE) continue;
+        // Sound is heard from after the encoder's delay, which the decoder drops.
+        const std::int64_t delay =
+            stream->codecpar->sample_rate > 0
+                ? av_rescale_q(stream->codecpar->initial_padding, AVRational{1, stream->codecpar->sample_rate},
+                               stream->time_base)
+                : 0;
+        const std::int64_t start = av_rescale_q(stream->start_time + delay, stream->time_base, in.time_base);
+        if (earliest == AV_NOPTS_VALUE || start < earliest) earliest = start;
+    }
+    if (earliest != AV_NOPTS_VALUE) return earliest;
+    if (format.start_time != AV_NOPTS_VALUE) return av_rescale_q(format.start_time, AVRational{1, AV_TIME_BASE}, in.time_base);
+    return 0;
+}
+
 CodecHandle open_decoder(const AVStream& stream, std::string& error)
 {
     const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
@@ -102,6 +137,8 @@ void StreamDecoder::restart()
 {
     avcodec_flush_buffers(&codec_);
     input_ended_ = false;
+    awaiting_key_ = true;
+    passed_over_ = 0;
 }
 
 int StreamDecoder::next(AVFrame& frame)
@@ -134,7 +171,18 @@ int StreamDecoder::next(AVFrame& frame)
             input_ended_ = true;
             continue;
         }
+        // A container that marks no key frames at all is not waited on for long.
+        constexpr int most_packets_before_a_key = 600;
+        if (packet_->stream_index == stream_index_ && awaiting_key_ && (packet_->flags & AV_PKT_FLAG_KEY) == 0 &&
+            ++passed_over_ < most_packets_before_a_key) {
+            av_packet_unref(packet_);
+            continue;
+        }
         if (packet_->stream_index == stream_index_) {
+            awaiting_key_ = false;
+            if (unseen_)
+                codec_.skip_frame = packet_->pts != AV_NOPTS_VALUE && unseen_(packet_->pts) ? AVDISCARD_NONREF
+                                                                                           : AVDISCARD_DEFAULT;
             const int sent = avcodec_send_packet(&codec_, packet_);
             if (sent < 0 && sent != AVERROR(EAGAIN)) ++skipped_;
         }

@@ -1,6 +1,8 @@
 #pragma once
 // What the FFmpeg readers share: an opened container with its streams
 // probed, freed when it goes, and FFmpeg's error codes in plain words.
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,6 +29,17 @@ std::string media_error_text(int code);
 // and sets error to what is wrong (without the path).
 FormatHandle open_media_file(const std::string& path, std::string& error);
 
+// The streams the readers take: the first video stream that is not a cover
+// picture, the first audio stream; nothing when the file has none.
+AVStream* first_video_stream(const AVFormatContext& format);
+AVStream* first_audio_stream(const AVFormatContext& format);
+
+// The moment the pictures and the sound both count their time from, in the
+// stream's time base: the earlier start of those two streams as played
+// (they seldom start together: sound priming, a delayed track, a transport
+// stream's clock), else the container's start, else 0.
+std::int64_t media_origin(const AVFormatContext& format, const AVStream& in);
+
 // An opened decoder for the stream, or nothing with error set.
 CodecHandle open_decoder(const AVStream& stream, std::string& error);
 
@@ -43,9 +56,15 @@ public:
     // The next good frame into frame: 1; no more frames: 0; a decoder that
     // only fails: a negative FFmpeg error code.
     int next(AVFrame& frame);
-    // After a seek: the decoder forgets what it held, the input goes on.
+    // After a seek: the decoder forgets what it held, the input goes on
+    // from the next key frame (a seek may land between two, and the frames
+    // before the next one would be built on pictures never decoded).
     void restart();
     int skipped() const { return skipped_; }
+    // Packets whose time stamp this says no one will look at are decoded
+    // only as far as later frames need them: a frame that no other frame
+    // refers to is left out.
+    void leave_out_unseen(std::function<bool(std::int64_t stamp)> unseen) { unseen_ = std::move(unseen); }
 
 private:
     AVFormatContext& format_;
@@ -53,5 +72,8 @@ private:
     int stream_index_;
     AVPacket* packet_;
     bool input_ended_ = false;
+    bool awaiting_key_ = false;
+    int passed_over_ = 0;  // packets left out while awaiting a key frame
+    std::function<bool(std::int64_t)> unseen_;
     int skipped_ = 0;
 };

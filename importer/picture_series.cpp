@@ -93,6 +93,7 @@ SeriesResult import_picture_series(const std::string& video_path, const std::str
     }
     result.size = settings.size ? *settings.size : default_picture_size(facts.display_aspect);
     video->set_output(result.size, settings.framing);
+    video->expect_pictures(settings.start, settings.rate);
     if (settings.lead_in) result.lead_in = std::clamp(settings.lead_in(result.size), 0, most_pictures / 2);
     const int room = most_pictures - result.lead_in;
 

@@ -71,14 +71,10 @@ std::string read_sound_track(const std::string& path, double start, double lengt
     std::string error;
     FormatHandle format = open_media_file(path, error);
     if (!format) return error;
-    AVStream* stream = nullptr;
-    for (unsigned k = 0; k < format->nb_streams; ++k) {
-        if (stream == nullptr && format->streams[k]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
-            stream = format->streams[k];
-        else
-            format->streams[k]->discard = AVDISCARD_ALL;
-    }
+    AVStream* stream = first_audio_stream(*format);
     if (stream == nullptr) return {};
+    for (unsigned k = 0; k < format->nb_streams; ++k)
+        if (format->streams[k] != stream) format->streams[k]->discard = AVDISCARD_ALL;
     CodecHandle codec = open_decoder(*stream, error);
     if (!codec) return error;
     track.present = true;
@@ -94,8 +90,8 @@ std::string read_sound_track(const std::string& path, double start, double lengt
     av_channel_layout_uninit(&layout);
     if (!resampler) return error;
 
-    const double origin =
-        stream->start_time != AV_NOPTS_VALUE ? static_cast<double>(stream->start_time) * av_q2d(stream->time_base) : 0.0;
+    // Counted from the time the pictures count from too.
+    const double origin = static_cast<double>(media_origin(*format, *stream)) * av_q2d(stream->time_base);
     if (start > 1.0) {
         const auto stamp = static_cast<std::int64_t>((start - 1.0 + origin) / av_q2d(stream->time_base));
         if (av_seek_frame(format.get(), stream->index, stamp, AVSEEK_FLAG_BACKWARD) >= 0)

@@ -2,16 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/display.h>
-#include <libavutil/pixdesc.h>
-#include <libswscale/swscale.h>
 }
 
+#include "frame_scaler.h"
 #include "media_file.h"
 
 namespace {
@@ -20,10 +18,6 @@ struct FrameFree {
     void operator()(AVFrame* frame) const { av_frame_free(&frame); }
 };
 using FrameHandle = std::unique_ptr<AVFrame, FrameFree>;
-
-struct ScalerFree {
-    void operator()(SwsContext* context) const { sws_freeContext(context); }
-};
 
 // Clockwise quarter turns that the stream's display matrix asks for.
 int display_rotation(const AVStream& stream)
@@ -36,72 +30,57 @@ int display_rotation(const AVStream& stream)
     return static_cast<int>(((quarters % 4) + 4) % 4) * 90;
 }
 
-// A frame that says nothing of its colours is taken as HD video does it
-// from 720 lines up, as SD video below.
-const int* yuv_coefficients(const AVFrame& frame)
-{
-    int space = frame.colorspace;
-    if (space == AVCOL_SPC_UNSPECIFIED || space == AVCOL_SPC_RGB)
-        space = frame.height >= 720 ? AVCOL_SPC_BT709 : AVCOL_SPC_SMPTE170M;
-    return sws_getCoefficients(space);
-}
-
-// Pixel (x, y) of a picture turned clockwise by rotation, read from the
-// unturned picture of width w and height h.
-inline std::size_t turned_index(int rotation, int x, int y, int w, int h)
-{
-    int sx = x;
-    int sy = y;
-    switch (rotation) {
-    case 90: sx = y; sy = h - 1 - x; break;
-    case 180: sx = w - 1 - x; sy = h - 1 - y; break;
-    case 270: sx = w - 1 - y; sy = x; break;
-    default: break;
-    }
-    return (static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) + static_cast<std::size_t>(sx)) * 3;
-}
-
 }  // namespace
 
+// Times inside are the stream's own time stamps, counted from the origin
+// that the sound shares, so that frames are compared exactly.
 struct VideoSource::State {
     FormatHandle format;
     CodecHandle codec;
     AVStream* stream = nullptr;
     VideoFacts facts;
-    double origin = 0.0;          // the stream's first time stamp, in seconds
-    double nominal_duration = 0.0;  // one frame at the stream's frame rate
+    std::int64_t origin = 0;            // the time both streams count from
+    std::int64_t nominal_duration = 1;  // one frame at the stream's frame rate
 
     FrameHandle shown{av_frame_alloc()};
     FrameHandle next{av_frame_alloc()};
     FrameHandle decoded{av_frame_alloc()};
     std::unique_ptr<StreamDecoder> decoder;
-    double shown_time = 0.0;
-    double shown_duration = 0.0;
-    double next_time = 0.0;
-    double next_duration = 0.0;
+    std::int64_t shown_time = 0;
+    std::int64_t shown_duration = 0;
+    std::int64_t next_time = 0;
+    std::int64_t next_duration = 0;
     bool started = false;
     bool next_valid = false;
 
-    PictureSize picture{256, 192};
-    Framing framing = Framing::fit;
-    std::unique_ptr<SwsContext, ScalerFree> scaler;
-    std::vector<std::uint8_t> scaled;
+    FrameScaler scaler;
 
+    // The last time stamp at or before t seconds. Time stamps are rounded to
+    // their time base (Matroska's to the millisecond) and picture times are
+    // sums of doubles, so a frame counts from a little before its stamp on:
+    // one tick of the time base, at most a 16th of a frame.
+    std::int64_t stamp_at(double t) const;
     // Decodes the next good frame into `into` with its time and duration.
     // 1: a frame; 0: no more frames; negative: a read error.
-    int decode(AVFrame* into, double& time, double& duration, double previous_end);
+    int decode(AVFrame* into, std::int64_t& time, std::int64_t& duration, std::int64_t previous_end);
     bool seek(double t);
-    void convert(const AVFrame& frame, SourceFrame& out);
+    // Decodes the first frame to show at t into `shown`, as decode does.
+    int start_at(double t);
 };
 
-int VideoSource::State::decode(AVFrame* into, double& time, double& duration, double previous_end)
+std::int64_t VideoSource::State::stamp_at(double t) const
+{
+    const double ticks = t / av_q2d(stream->time_base) + std::min(1.0, static_cast<double>(nominal_duration) / 16.0);
+    return static_cast<std::int64_t>(std::floor(ticks));
+}
+
+int VideoSource::State::decode(AVFrame* into, std::int64_t& time, std::int64_t& duration, std::int64_t previous_end)
 {
     const int code = decoder->next(*decoded);
     if (code <= 0) return code;
     const std::int64_t stamp = decoded->best_effort_timestamp;
-    time = stamp == AV_NOPTS_VALUE ? previous_end : static_cast<double>(stamp) * av_q2d(stream->time_base) - origin;
-    duration = decoded->pkt_duration > 0 ? static_cast<double>(decoded->pkt_duration) * av_q2d(stream->time_base)
-                                         : nominal_duration;
+    time = stamp == AV_NOPTS_VALUE ? previous_end : stamp - origin;
+    duration = decoded->pkt_duration > 0 ? decoded->pkt_duration : nominal_duration;
     av_frame_unref(into);
     av_frame_move_ref(into, decoded.get());
     return 1;
@@ -109,49 +88,27 @@ int VideoSource::State::decode(AVFrame* into, double& time, double& duration, do
 
 bool VideoSource::State::seek(double t)
 {
-    const auto stamp = static_cast<std::int64_t>((t + origin) / av_q2d(stream->time_base));
+    const std::int64_t stamp = t > 0.0 ? stamp_at(t) + origin : origin;
     if (av_seek_frame(format.get(), stream->index, stamp, AVSEEK_FLAG_BACKWARD) < 0) return false;
     decoder->restart();
     return true;
 }
 
-void VideoSource::State::convert(const AVFrame& frame, SourceFrame& out)
+int VideoSource::State::start_at(double t)
 {
-    const Placement place = place_video(facts.display_aspect, picture, framing);
-    const bool turned = facts.rotation == 90 || facts.rotation == 270;
-    const int target_width = turned ? place.scaled_height : place.scaled_width;
-    const int target_height = turned ? place.scaled_width : place.scaled_height;
-    // Area averaging when shrinking keeps fine detail from aliasing; Lanczos
-    // keeps edges sharp when growing.
-    const bool shrinking = target_width <= frame.width && target_height <= frame.height;
-    const int flags = (shrinking ? SWS_AREA : SWS_LANCZOS) | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT;
-    scaler.reset(sws_getCachedContext(scaler.release(), frame.width, frame.height,
-                                      static_cast<AVPixelFormat>(frame.format), target_width, target_height,
-                                      AV_PIX_FMT_RGB24, flags, nullptr, nullptr, nullptr));
-    out.width = picture.width;
-    out.height = picture.height;
-    out.rgb.assign(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 3, 0);
-    if (!scaler) return;
-    const bool full_range = frame.color_range == AVCOL_RANGE_JPEG;
-    sws_setColorspaceDetails(scaler.get(), yuv_coefficients(frame), full_range ? 1 : 0,
-                             sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-    scaled.resize(static_cast<std::size_t>(target_width) * static_cast<std::size_t>(target_height) * 3 + 64);
-    std::uint8_t* planes[4] = {scaled.data(), nullptr, nullptr, nullptr};
-    const int strides[4] = {target_width * 3, 0, 0, 0};
-    sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height, planes, strides);
-
-    const int x_from = std::max(0, place.left);
-    const int x_to = std::min(picture.width, place.left + place.scaled_width);
-    const int y_from = std::max(0, place.top);
-    const int y_to = std::min(picture.height, place.top + place.scaled_height);
-    for (int y = y_from; y < y_to; ++y)
-        for (int x = x_from; x < x_to; ++x) {
-            const std::size_t from =
-                turned_index(facts.rotation, x - place.left, y - place.top, target_width, target_height);
-            const std::size_t to = (static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) +
-                                    static_cast<std::size_t>(x)) * 3;
-            std::memcpy(&out.rgb[to], &scaled[from], 3);
-        }
+    // Decoding from the start to a late cut would waste time; a seek lands
+    // on a key frame at or before it, in most containers. Where it lands
+    // after (a transport stream seeks by bytes), it is tried again earlier,
+    // back to the beginning.
+    const std::int64_t wanted = stamp_at(t);
+    bool sought = t > 1.0 && seek(t);
+    for (double back = 1.0;; back *= 2.0) {
+        const int code = decode(shown.get(), shown_time, shown_duration, 0);
+        const bool late = sought && (code == 0 || (code > 0 && shown_time > wanted));
+        if (!late) return code;
+        sought = t - back > 0.0;
+        if (!seek(sought ? t - back : 0.0)) return code;
+    }
 }
 
 VideoSource::VideoSource(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -163,10 +120,7 @@ std::unique_ptr<VideoSource> VideoSource::open(const std::string& path, std::str
     state->format = open_media_file(path, error);
     if (!state->format) return nullptr;
     AVFormatContext& format = *state->format;
-    for (unsigned k = 0; k < format.nb_streams && state->stream == nullptr; ++k)
-        if (format.streams[k]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
-            (format.streams[k]->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0)
-            state->stream = format.streams[k];
+    state->stream = first_video_stream(format);
     if (state->stream == nullptr) {
         error = "has no video stream";
         return nullptr;
@@ -191,14 +145,18 @@ std::unique_ptr<VideoSource> VideoSource::open(const std::string& path, std::str
     const double pixel_aspect = sample_aspect.num > 0 && sample_aspect.den > 0 ? av_q2d(sample_aspect) : 1.0;
     facts.display_aspect = facts.coded_width * pixel_aspect / facts.coded_height;
     if (facts.rotation == 90 || facts.rotation == 270) facts.display_aspect = 1.0 / facts.display_aspect;
+    state->origin = media_origin(format, stream);
+    // The video ends its own duration after its own start.
+    const std::int64_t lead = stream.start_time != AV_NOPTS_VALUE ? stream.start_time - state->origin : 0;
     if (stream.duration != AV_NOPTS_VALUE && stream.duration > 0)
-        facts.duration = static_cast<double>(stream.duration) * av_q2d(stream.time_base);
+        facts.duration = static_cast<double>(lead + stream.duration) * av_q2d(stream.time_base);
     else if (format.duration != AV_NOPTS_VALUE && format.duration > 0)
         facts.duration = static_cast<double>(format.duration) / AV_TIME_BASE;
 
-    if (stream.start_time != AV_NOPTS_VALUE) state->origin = static_cast<double>(stream.start_time) * av_q2d(stream.time_base);
     const AVRational rate = stream.avg_frame_rate.num > 0 ? stream.avg_frame_rate : stream.r_frame_rate;
-    state->nominal_duration = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 1.0 / 30.0;
+    const AVRational frame = rate.num > 0 && rate.den > 0 ? av_inv_q(rate) : AVRational{1, 30};
+    state->nominal_duration = std::max<std::int64_t>(1, av_rescale_q(1, frame, stream.time_base));
+    state->scaler.set_output({256, 192}, Framing::fit, facts.display_aspect, facts.rotation);
     return std::unique_ptr<VideoSource>(new VideoSource(std::move(state)));
 }
 
@@ -206,21 +164,31 @@ const VideoFacts& VideoSource::facts() const { return state_->facts; }
 
 void VideoSource::set_output(PictureSize size, Framing framing)
 {
-    state_->picture = size;
-    state_->framing = framing;
+    state_->scaler.set_output(size, framing, state_->facts.display_aspect, state_->facts.rotation);
 }
 
 int VideoSource::skipped_frames() const { return state_->decoder->skipped(); }
+
+void VideoSource::expect_pictures(double start, double rate)
+{
+    State& s = *state_;
+    const double tick = av_q2d(s.stream->time_base);
+    const double frame = static_cast<double>(s.nominal_duration) * tick;
+    // A frame is unseen when the next picture time after it lies more than
+    // one and a half frames on: the frame after it is shown then, or later.
+    s.decoder->leave_out_unseen([&s, start, rate, tick, frame](std::int64_t stamp) {
+        const double time = static_cast<double>(stamp - s.origin) * tick;
+        const double next_picture = start + std::max(0.0, std::ceil((time - start) * rate - 1e-6)) / rate;
+        return next_picture - time > 1.5 * frame;
+    });
+}
 
 VideoSource::Result VideoSource::frame_at(double t, SourceFrame& out, std::string& error)
 {
     State& s = *state_;
     if (!s.started) {
         s.started = true;
-        // Decoding from the start to a late cut would waste time; a seek
-        // lands on a key frame at or before it.
-        if (t > 1.0 && !s.seek(t)) s.seek(0.0);
-        const int code = s.decode(s.shown.get(), s.shown_time, s.shown_duration, 0.0);
+        const int code = s.start_at(t);
         if (code < 0) {
             error = "cannot decode its video (" + media_error_text(code) + ")";
             return Result::error;
@@ -232,13 +200,14 @@ VideoSource::Result VideoSource::frame_at(double t, SourceFrame& out, std::strin
         }
         s.next_valid = s.decode(s.next.get(), s.next_time, s.next_duration, s.shown_time + s.shown_duration) > 0;
     }
-    while (s.next_valid && s.next_time <= t) {
+    const std::int64_t now = s.stamp_at(t);
+    while (s.next_valid && s.next_time <= now) {
         std::swap(s.shown, s.next);
         s.shown_time = s.next_time;
         s.shown_duration = s.next_duration;
         s.next_valid = s.decode(s.next.get(), s.next_time, s.next_duration, s.shown_time + s.shown_duration) > 0;
     }
-    if (!s.next_valid && t >= s.shown_time + s.shown_duration) return Result::end;
-    s.convert(*s.shown, out);
-    return Result::frame;
+    if (!s.next_valid && now >= s.shown_time + s.shown_duration) return Result::end;
+    error = s.scaler.scale(*s.shown, out);
+    return error.empty() ? Result::frame : Result::error;
 }

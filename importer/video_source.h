@@ -1,7 +1,8 @@
 #pragma once
 // A video file's picture over time: decodes its first video stream and gives
 // the frame that is on screen at any moment, scaled and framed into the
-// cartridge's picture size. Times count in seconds from the video's start.
+// cartridge's picture size. Times count in seconds from the start the
+// file's sound counts from too: the earlier of the video's and the sound's.
 #include <memory>
 #include <string>
 
@@ -30,6 +31,11 @@ public:
 
     // The picture every later frame is scaled into.
     void set_output(PictureSize size, Framing framing);
+
+    // Frames will be asked for at start + k / rate (k = 0, 1, ...): frames
+    // that no such time shows are then left undecoded where the codec can
+    // (those that no other frame refers to).
+    void expect_pictures(double start, double rate);
 
     enum class Result { frame, end, error };
     // The frame shown at time t (never earlier than the last t asked): the

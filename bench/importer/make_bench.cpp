@@ -7,11 +7,13 @@
 //
 // SECONDS of video (default 20). --against runs every command with another
 // reelcart as well (say, a build of an earlier version), turn about, and
-// prints its figures beside this one's.
+// prints its figures beside this one's. Last, the clip's pictures decoded
+// and scaled alone: every frame beside the frames no picture shows left out.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +23,7 @@
 #include "demo_scene.h"
 #include "tune_writer.h"
 #include "video_clip_writer.h"
+#include "video_source.h"
 
 namespace fs = std::filesystem;
 
@@ -58,6 +61,29 @@ Run run_reelcart(const std::string& program, const fs::path& folder, const std::
     return run;
 }
 
+// Decodes and scales the clip's pictures at 10 a second, as the import
+// does, on this thread alone. Returns the seconds it took (CPU time of the
+// process, which counts the decoder's threads too) or a negative on failure.
+double decode_pictures(const std::string& path, bool leave_out_unseen, double& wall)
+{
+    std::string error;
+    auto video = VideoSource::open(path, error);
+    if (!video) return -1.0;
+    video->set_output({256, 144}, Framing::fit);
+    if (leave_out_unseen) video->expect_pictures(0.0, 10.0);
+    rusage before{};
+    ::getrusage(RUSAGE_SELF, &before);
+    const auto start = std::chrono::steady_clock::now();
+    SourceFrame frame;
+    for (int k = 0; video->frame_at(k / 10.0, frame, error) == VideoSource::Result::frame; ++k) {
+    }
+    wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    rusage after{};
+    ::getrusage(RUSAGE_SELF, &after);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    return seconds(after.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_utime) - seconds(before.ru_stime);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -68,7 +94,8 @@ int main(int argc, char** argv)
         if (std::string(argv[i]) == "--against" && i + 1 < argc) against = argv[++i];
         else seconds = std::atoi(argv[i]);
     }
-    const fs::path folder = fs::temp_directory_path() / "reelcart-make-bench";
+    // One folder per run: other runs may be going on beside this one.
+    const fs::path folder = fs::temp_directory_path() / ("reelcart-make-bench-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
 
@@ -111,7 +138,26 @@ int main(int argc, char** argv)
         if (!against.empty()) std::printf(" %14.2f %14.1f", other.seconds, other.peak_mib);
         std::printf("\n");
     }
-    std::printf("goals: make at least 3x faster than the clip lasts; peak under 200 MiB\n");
+    std::printf("goals: make at least 3x faster than the clip lasts; peak under 200 MiB\n\n");
+
+    // Decoding alone, every frame against only the frames a picture may show
+    // (and those others refer to), turn about, best of three.
+    std::printf("%-38s %9s %9s\n", "decoding the pictures at 10 a second", "wall s", "CPU s");
+    for (const bool leave_out : {false, true}) {
+        double best_wall = 1e9;
+        double best_cpu = 1e9;
+        for (int round = 0; round < 3; ++round) {
+            double wall = 0.0;
+            const double cpu = decode_pictures((folder / "clip.mp4").string(), leave_out, wall);
+            if (cpu < 0.0) {
+                std::fprintf(stderr, "make_bench: cannot decode the clip\n");
+                return 1;
+            }
+            best_wall = std::min(best_wall, wall);
+            best_cpu = std::min(best_cpu, cpu);
+        }
+        std::printf("%-38s %9.2f %9.2f\n", leave_out ? "unseen frames left out" : "every frame", best_wall, best_cpu);
+    }
     fs::remove_all(folder);
     return 0;
 }

@@ -47,9 +47,12 @@ TEST_P(EveryContainer, GivesThePictureShownAtEachTime)
     EXPECT_NEAR(video->facts().duration, 1.6, 0.1);
     video->set_output({256, 192}, Framing::fit);
     SourceFrame frame;
-    // 10 pictures a second from 25: the picture shown at k / 10 s is number k × 2.5, rounded down.
+    // 10 pictures a second from 25: the picture shown at k / 10 s is number
+    // k × 2.5, rounded down. Looked at 10 ms in: the time counts from the
+    // earlier stream, and a container may start the pictures a few
+    // milliseconds after the sound (WebM after Opus's pre-skip).
     for (int k = 0; k < 16; ++k) {
-        ASSERT_EQ(video->frame_at(k / 10.0 + 1e-3, frame, error), VideoSource::Result::frame) << k;
+        ASSERT_EQ(video->frame_at(k / 10.0 + 0.01, frame, error), VideoSource::Result::frame) << k;
         EXPECT_EQ(read_picture_number(frame.rgb.data(), frame.width, frame.height), k * 5 / 2) << k;
     }
     EXPECT_EQ(video->frame_at(1.7, frame, error), VideoSource::Result::end);
