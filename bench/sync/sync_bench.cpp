@@ -58,6 +58,7 @@ std::vector<double> offsets(const EventTimes& times)
 struct Column {
     std::string label;
     std::vector<double> ms;
+    RecordLateness lateness;
 };
 
 }  // namespace
@@ -92,7 +93,8 @@ int main(int argc, char** argv)
         const std::vector<std::uint8_t> rom = read_file(folder / "clip.rom");
         const RomType type = cartridge_type_of(rom).value_or(RomType::k16);
         for (const int hz : {60, 50})
-            columns.push_back({name + " " + std::to_string(hz) + " Hz", offsets(play_events(rom, type, hz, clip.seconds))});
+            columns.push_back({name + " " + std::to_string(hz) + " Hz", offsets(play_events(rom, type, hz, clip.seconds)),
+                               record_lateness(rom, type, hz, clip.seconds)});
     }
     if (keep) std::printf("clip and cartridge kept in %s\n", folder.c_str());
     else fs::remove_all(folder);
@@ -118,6 +120,11 @@ int main(int argc, char** argv)
         for (const double v : c.ms) worst = std::abs(v) > std::abs(worst) ? v : worst;
         std::printf(" %16.1f", worst);
     }
-    std::printf("\ngoal: every offset within +-20 ms on both machines\n");
+    std::printf("\n%8s", "late");
+    for (const Column& c : columns)
+        std::printf(" %16s", (std::to_string(c.lateness.late) + "/" + std::to_string(c.lateness.records) + ", " +
+                              std::to_string(c.lateness.worst_ticks) + " t").c_str());
+    std::printf("\ngoal: every offset within +-20 ms on both machines; records begun late (a tick or more) /\n"
+                "records, and the worst lateness in ticks: none more than one tick late\n");
     return 0;
 }

@@ -44,6 +44,7 @@
 #include <thread>
 #include <vector>
 
+#include "av_events.h"
 #include "build_form.h"
 #include "camera_footage.h"
 #include "cartridge_layout.h"
@@ -321,6 +322,7 @@ struct EngineFigures {
     double lead_in_delta_e = 0.0;  // over the lead-in, against the first frame
     double changed_share = 0.0;   // blocks redrawn per frame record, of the picture's blocks
     double frames_per_second = 0.0;
+    RecordLateness late_60, late_50;  // records begun after their tick
 };
 
 // The frame stream's records: blocks redrawn and ticks shown.
@@ -364,6 +366,8 @@ EngineFigures build_and_watch(const fs::path& video, const fs::path& folder, con
     if (!built) return f;
     const std::vector<std::uint8_t> rom = read_bytes(folder / "reelcart.rom");
     count_records(rom, import.size.width / 8 * (import.size.height / 8), f);
+    f.late_60 = record_lateness(rom, RomType::k16, 60, ticks / 60.0);
+    f.late_50 = record_lateness(rom, RomType::k16, 50, ticks / 60.0);
 
     std::string error;
     std::unique_ptr<VideoSource> source = VideoSource::open(video.string(), error);
@@ -465,7 +469,7 @@ int main(int argc, char** argv)
     quantiser.dither = options.dither;
     quantiser.error_carry = options.carry;
     quantiser.hold_rows = options.hold_rows;
-    std::vector<std::string> summaries, lead_ins;
+    std::vector<std::string> summaries, lead_ins, latenesses;
     for (const Measured& clip : measured) {
         const fs::path& video = clip.video;
         const fs::path& folder = clip.folder;
@@ -479,6 +483,12 @@ int main(int argc, char** argv)
                     100.0 * paced.changed_share, paced.frames_per_second);
         std::fflush(stdout);
         summaries.push_back(clip.name + ": exact \"" + exact.summary + "\", paced \"" + paced.summary + "\"");
+        const auto late = [](const RecordLateness& l) {
+            return std::to_string(l.late) + "/" + std::to_string(l.records) + " late, worst " +
+                   std::to_string(l.worst_ticks) + " ticks";
+        };
+        latenesses.push_back(clip.name + ": exact " + late(exact.late_60) + " (50 Hz: " + late(exact.late_50) +
+                             "); paced " + late(paced.late_60) + " (50 Hz: " + late(paced.late_50) + ")");
         if (import.lead_in > 0) {
             char text[160];
             std::snprintf(text, sizeof text, "%s: %d pictures (%d ticks), dE2000 exact %.2f, paced %.2f",
@@ -491,6 +501,8 @@ int main(int argc, char** argv)
         std::printf("\nlead-in (first picture held while the engine draws it, not counted above):\n");
         for (const std::string& s : lead_ins) std::printf("  %s\n", s.c_str());
     }
+    std::printf("\nrecords the engine began a tick or more after their tick, at 60 Hz (at 50 Hz):\n");
+    for (const std::string& s : latenesses) std::printf("  %s\n", s.c_str());
     std::printf("\nbuild summaries:\n");
     for (const std::string& s : summaries) std::printf("  %s\n", s.c_str());
     std::printf("peak resident memory: %.1f MiB (footage made in a child process)\n", static_cast<double>(peak_rss_kib()) / 1024.0);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine_16k.h"
 #include "machine.h"
 #include "psg_wav.h"
 #include "video_clip_writer.h"
@@ -124,4 +125,28 @@ EventTimes play_events(const std::vector<std::uint8_t>& rom, RomType type, int h
     const double tick = static_cast<double>(frame) / msx_clock_hz;
     const double window_seconds = static_cast<double>(window) / wav_sample_rate;
     return {rises(white, 1.0, tick, tick), rises(level, loud, window_seconds / 2.0, window_seconds)};
+}
+
+RecordLateness record_lateness(const std::vector<std::uint8_t>& rom, RomType type, int hz, double seconds)
+{
+    MachineConfig config;
+    config.rom_type = type;
+    config.hz = hz;
+    config.cartridge = rom;
+    Machine machine(config);
+    namespace symbols = engine_16k::symbols;  // the same RAM code in every engine
+    RecordLateness lateness;
+    machine.on_pc_hit([&](const PcHit&) {
+        // The record now begun was due when the one on screen has had its ticks.
+        const auto late = static_cast<std::uint8_t>(machine.read_ram(symbols::tick_count) -
+                                                    machine.read_ram(symbols::frame_start_tick) -
+                                                    machine.read_ram(symbols::current_duration));
+        ++lateness.records;
+        if (late >= 1 && lateness.records > 1) ++lateness.late;
+        if (lateness.records > 1) lateness.worst_ticks = std::max<int>(lateness.worst_ticks, late);
+    });
+    static_assert(symbols::padded_draw_frame == symbols::unpadded_draw_frame);
+    machine.watch_pc(symbols::padded_draw_frame);
+    machine.run_for(static_cast<std::uint64_t>((seconds + 3.0) * msx_clock_hz));
+    return lateness;
 }

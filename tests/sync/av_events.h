@@ -28,3 +28,12 @@ struct EventTimes {
 // Plays the cartridge on an MSX1 at hz for the clip's length and a little
 // more, and finds each event's two moments.
 EventTimes play_events(const std::vector<std::uint8_t>& rom, RomType type, int hz, double seconds);
+
+// How late the engine begins each record's drawing after the tick it is due
+// at, over seconds of playback on an MSX1 at hz.
+struct RecordLateness {
+    int records = 0;
+    int late = 0;         // begun a tick or more after their tick
+    int worst_ticks = 0;
+};
+RecordLateness record_lateness(const std::vector<std::uint8_t>& rom, RomType type, int hz, double seconds);
