@@ -80,3 +80,37 @@ TEST(MakeEngine, TheStandardEngineFollowsTheFrameRate)
 }
 
 }  // namespace
+
+namespace {
+
+// Records due a tick apart that each take about three ticks to draw: the
+// engine falls behind by more than its 8-bit tick count holds.
+TEST(MakeEngine, RecordsFarBehindTheirTicksStillPlayInOrder)
+{
+    for (const EngineVariant engine : {EngineVariant::standard, EngineVariant::make}) {
+        Clip clip;
+        clip.engine = engine;
+        clip.rom_size = 8 * 131072;
+        std::vector<int> all(static_cast<std::size_t>(clip.columns * clip.rows));
+        for (std::size_t b = 0; b < all.size(); ++b) all[b] = static_cast<int>(b);
+        for (int i = 0; i < 120; ++i) clip.frames.push_back({all, 1});
+        clip.sound = test_sound(200000);
+        Machine machine(machine_config(clip));
+        ASSERT_TRUE(run_to_playback(machine, clip.type));
+        const std::vector<EngineEvent> events = run_recording_events(machine, clip.type, 30 * msx_clock_hz);
+        std::vector<EngineEvent> draws;
+        for (const EngineEvent& e : events)
+            if (e.kind == EngineEvent::draw_frame) draws.push_back(e);
+        ASSERT_EQ(draws.size(), clip.frames.size()) << static_cast<int>(engine);
+        for (std::size_t k = 1; k < draws.size(); ++k) {
+            EXPECT_EQ(draws[k].frames_left + 1, draws[k - 1].frames_left) << k;
+            // Back to back: never a wait for the tick count to come round.
+            EXPECT_LT(draws[k].clock - draws[k - 1].clock, 5 * frame_tstates_60hz) << k;
+        }
+        const auto behind = static_cast<double>(draws.back().clock - draws.front().clock) / frame_tstates_60hz -
+                            static_cast<double>(draws.size() - 1);
+        EXPECT_GT(behind, 256.0) << "the clip must fall further behind than the tick count holds";
+    }
+}
+
+}  // namespace

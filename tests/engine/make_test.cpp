@@ -212,15 +212,16 @@ TEST(MakeCommand, VideoBecomesACartridgeThatShowsAndPlaysIt)
     EXPECT_LT(green_at(24 + 4), 90);
     EXPECT_GT(green_at(24 + 139), 150);
 
-    // Silence through the lead-in, then the tone.
+    // Silence through the lead-in, then the tone, from within a millisecond
+    // of the moment the clip's own time begins.
     std::vector<Sample> samples = played_samples(machine.psg());
     ASSERT_GT(samples.size(), 6000u);
     const std::uint64_t clip_start = tick_one + static_cast<std::uint64_t>(lead_in * 6 - 1) * frame_tstates_60hz;
     const std::vector<Sample> lead_in_samples(samples.begin(), std::find_if(samples.begin(), samples.end(), [&](const Sample& x) {
-                                                  return x.clock >= clip_start - msx_clock_hz / 100;
+                                                  return x.clock >= clip_start - msx_clock_hz / 1000;
                                               }));
     EXPECT_GT(lead_in_samples.size(), 500u);
-    std::erase_if(samples, [&](const Sample& x) { return x.clock < clip_start + msx_clock_hz / 100; });
+    std::erase_if(samples, [&](const Sample& x) { return x.clock < clip_start + msx_clock_hz / 1000; });
     EXPECT_LT(level_spread(lead_in_samples), level_spread(samples) / 20);
     EXPECT_NEAR(played_pitch(samples), 440.0, 9.0);
 
