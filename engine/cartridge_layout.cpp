@@ -62,28 +62,25 @@ constexpr bool header_copy_in_order(const EngineSymbols& s)
            s.buffer_select == copied(s, header::length);  // nothing else in the copy's way
 }
 
-constexpr EngineSymbols engine_16k_symbols = ENGINE_SYMBOLS(engine_16k);
-constexpr EngineSymbols engine_8k_symbols = ENGINE_SYMBOLS(engine_8k);
-constexpr EngineSymbols engine_8k_kon_symbols = ENGINE_SYMBOLS(engine_8k_kon);
+// Every engine build: the standard three and make's three.
+constexpr struct {
+    EngineSymbols symbols;
+    RomType type;
+} engines[] = {
+    {ENGINE_SYMBOLS(engine_16k), RomType::k16},           {ENGINE_SYMBOLS(engine_8k), RomType::k8},
+    {ENGINE_SYMBOLS(engine_8k_kon), RomType::k8_kon},     {ENGINE_SYMBOLS(make_engine_16k), RomType::k16},
+    {ENGINE_SYMBOLS(make_engine_8k), RomType::k8},        {ENGINE_SYMBOLS(make_engine_8k_kon), RomType::k8_kon},
+};
 
-static_assert(engine_reads_the_layout(engine_16k_symbols, RomType::k16));
-static_assert(engine_reads_the_layout(engine_8k_symbols, RomType::k8));
-static_assert(engine_reads_the_layout(engine_8k_kon_symbols, RomType::k8_kon));
-static_assert(header_copy_in_order(engine_16k_symbols));
-static_assert(header_copy_in_order(engine_8k_symbols));
-static_assert(header_copy_in_order(engine_8k_kon_symbols));
+constexpr bool every_engine_reads_the_layout()
+{
+    for (const auto& e : engines)
+        if (!engine_reads_the_layout(e.symbols, e.type) || !header_copy_in_order(e.symbols)) return false;
+    return true;
+}
+static_assert(every_engine_reads_the_layout());
 
-// make's engines read the same layout, and keep the fraction of a tick clear
-// of the header's copy.
-constexpr EngineSymbols make_engine_16k_symbols = ENGINE_SYMBOLS(make_engine_16k);
-constexpr EngineSymbols make_engine_8k_symbols = ENGINE_SYMBOLS(make_engine_8k);
-constexpr EngineSymbols make_engine_8k_kon_symbols = ENGINE_SYMBOLS(make_engine_8k_kon);
-static_assert(engine_reads_the_layout(make_engine_16k_symbols, RomType::k16));
-static_assert(engine_reads_the_layout(make_engine_8k_symbols, RomType::k8));
-static_assert(engine_reads_the_layout(make_engine_8k_kon_symbols, RomType::k8_kon));
-static_assert(header_copy_in_order(make_engine_16k_symbols));
-static_assert(header_copy_in_order(make_engine_8k_symbols));
-static_assert(header_copy_in_order(make_engine_8k_kon_symbols));
+// make's engines keep the fraction of a tick clear of the header's copy.
 static_assert(make_engine_16k::symbols::tick_fraction > make_engine_16k::symbols::buffer_select);
 
 // The figures the layout is known by.

@@ -42,17 +42,12 @@ bool make_cartridge(const std::string& program, const fs::path& folder)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Offsets in ms, beep minus flash, each flash paired with the beep nearest it.
+// Offsets in ms, beep minus flash.
 std::vector<double> offsets(const EventTimes& times)
 {
-    std::vector<double> out;
-    for (const double flash : times.flashes) {
-        double best = 1e9;
-        for (const double beep : times.beeps)
-            if (std::abs(beep - flash) < std::abs(best)) best = beep - flash;
-        out.push_back(best * 1000.0);
-    }
-    return out;
+    std::vector<double> ms = beep_offsets(times);
+    for (double& v : ms) v *= 1000.0;
+    return ms;
 }
 
 struct Column {

@@ -58,7 +58,28 @@ std::vector<double> rises(const std::vector<double>& level, double step, double 
     return moments;
 }
 
+MachineConfig msx1(const std::vector<std::uint8_t>& rom, RomType type, int hz)
+{
+    MachineConfig config;
+    config.rom_type = type;
+    config.hz = hz;
+    config.cartridge = rom;
+    return config;
+}
+
 }  // namespace
+
+std::vector<double> beep_offsets(const EventTimes& times)
+{
+    std::vector<double> out;
+    for (const double flash : times.flashes) {
+        double best = 1e9;
+        for (const double beep : times.beeps)
+            if (std::fabs(beep - flash) < std::fabs(best)) best = beep - flash;
+        out.push_back(best);
+    }
+    return out;
+}
 
 std::string write_event_clip(const std::string& path, const EventClip& clip, bool with_sound)
 {
@@ -86,11 +107,7 @@ std::string write_event_clip(const std::string& path, const EventClip& clip, boo
 
 EventTimes play_events(const std::vector<std::uint8_t>& rom, RomType type, int hz, double seconds)
 {
-    MachineConfig config;
-    config.rom_type = type;
-    config.hz = hz;
-    config.cartridge = rom;
-    Machine machine(config);
+    Machine machine(msx1(rom, type, hz));
     const std::uint64_t frame = hz == 50 ? frame_tstates_50hz : frame_tstates_60hz;
     const auto frames = static_cast<std::uint64_t>(std::ceil((seconds + 3.0) * msx_clock_hz / frame));
 
@@ -129,11 +146,7 @@ EventTimes play_events(const std::vector<std::uint8_t>& rom, RomType type, int h
 
 RecordLateness record_lateness(const std::vector<std::uint8_t>& rom, RomType type, int hz, double seconds)
 {
-    MachineConfig config;
-    config.rom_type = type;
-    config.hz = hz;
-    config.cartridge = rom;
-    Machine machine(config);
+    Machine machine(msx1(rom, type, hz));
     namespace symbols = engine_16k::symbols;  // the same RAM code in every engine
     RecordLateness lateness;
     machine.on_pc_hit([&](const PcHit&) {

@@ -29,6 +29,9 @@ struct EventTimes {
 // more, and finds each event's two moments.
 EventTimes play_events(const std::vector<std::uint8_t>& rom, RomType type, int hz, double seconds);
 
+// For each flash, the beep nearest it less the flash, in seconds.
+std::vector<double> beep_offsets(const EventTimes& times);
+
 // How late the engine begins each record's drawing after the tick it is due
 // at, over seconds of playback on an MSX1 at hz.
 struct RecordLateness {

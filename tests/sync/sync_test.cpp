@@ -30,19 +30,6 @@ bool make(const fs::path& folder, const std::string& video)
     return std::system(line.c_str()) == 0;
 }
 
-// The beep nearest each flash, less the flash, in seconds.
-std::vector<double> offsets(const EventTimes& times)
-{
-    std::vector<double> out;
-    for (const double flash : times.flashes) {
-        double best = 1e9;
-        for (const double beep : times.beeps)
-            if (std::fabs(beep - flash) < std::fabs(best)) best = beep - flash;
-        out.push_back(best);
-    }
-    return out;
-}
-
 TEST(SoundAndPictures, StayInStepAtSixtyAndFiftyHertz)
 {
     const TemporaryFolder folder;
@@ -52,7 +39,7 @@ TEST(SoundAndPictures, StayInStepAtSixtyAndFiftyHertz)
     const std::vector<std::uint8_t> rom = read_file(folder.path() / "events.rom");
     const int events = static_cast<int>((clip.seconds - clip.first) / clip.period) + 1;
     for (const int hz : {60, 50}) {
-        const std::vector<double> ms = offsets(play_events(rom, cartridge_type_of(rom).value(), hz, clip.seconds));
+        const std::vector<double> ms = beep_offsets(play_events(rom, cartridge_type_of(rom).value(), hz, clip.seconds));
         ASSERT_EQ(static_cast<int>(ms.size()), events) << hz << " Hz";
         for (const int k : {0, events / 2, events - 1})
             EXPECT_LE(std::fabs(ms[static_cast<std::size_t>(k)]), 0.020) << hz << " Hz, event " << k;
