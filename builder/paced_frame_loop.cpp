@@ -144,6 +144,14 @@ std::int32_t PacedRecordCost::ticks(std::int64_t changed) const
     return std::max(static_cast<std::int32_t>(std::ceil(cycles / tick_cycles)), minimum_duration_);
 }
 
+std::int32_t PacedRecordCost::first_ticks(std::int64_t changed) const
+{
+    // Also a tick for the first interrupt, which may come at once.
+    const double cycles = static_cast<double>(base_cost_ + unit_ * changed + refill_cycles_ + frame_fixed_cycles) *
+                              draw_time_factor_ + sample_period_tstates + tick_cycles;
+    return std::max(static_cast<std::int32_t>(std::ceil(cycles / tick_cycles)), minimum_duration_);
+}
+
 double PacedRecordCost::drawing_ticks(std::int64_t changed) const
 {
     return static_cast<double>(base_cost_ - refill_cycles_ + unit_ * changed) * draw_time_factor_ / tick_cycles;
@@ -379,7 +387,7 @@ FrameLoopResult run_paced_frame_loop(const FrameLoopInputs& in, const Palette16&
         WrittenRecord record =
             write_frame_record(*work.changed, drawn, geometry, cost.unit(), cost.minimum_duration(),
                                p.psg_buffer_factor, timer, work.frame_stream.get() + write_position);
-        record.duration = cost.ticks(work.changed->count);
+        record.duration = w == 0 ? cost.first_ticks(work.changed->count) : cost.ticks(work.changed->count);
         record.end[-1] = static_cast<std::uint8_t>(record.duration);
         if (work.changed->count == 0 && !p.fastest) record.duration = hold_to_next_picture(p, w, record);
         result.buffer_units = record.buffer_units;

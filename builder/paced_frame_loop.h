@@ -24,6 +24,11 @@ public:
     PacedRecordCost(const BuildParameters& p, std::int32_t area_blocks);
     // The duration the frame timing gives a record of changed blocks.
     std::int32_t ticks(std::int64_t changed) const;
+    // The same for the clip's first record, which the engine begins only
+    // after a whole frame cycle of its own (the refill and the fixed part)
+    // and up to a tick into its count, and which must make up for that
+    // before the next one is due.
+    std::int32_t first_ticks(std::int64_t changed) const;
     std::int32_t bitmap_bits() const { return bitmap_bits_; }
     std::int32_t minimum_duration() const { return minimum_duration_; }
     std::int64_t unit() const { return unit_; }

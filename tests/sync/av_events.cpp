@@ -109,7 +109,7 @@ EventTimes play_events(const std::vector<std::uint8_t>& rom, RomType type, int h
 {
     Machine machine(msx1(rom, type, hz));
     const std::uint64_t frame = hz == 50 ? frame_tstates_50hz : frame_tstates_60hz;
-    const auto frames = static_cast<std::uint64_t>(std::ceil((seconds + 3.0) * msx_clock_hz / frame));
+    const auto frames = static_cast<std::uint64_t>(std::ceil((seconds + 3.0) * static_cast<double>(msx_clock_hz) / static_cast<double>(frame)));
 
     std::vector<double> white;
     std::vector<std::int16_t> sound;

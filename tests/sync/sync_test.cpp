@@ -62,9 +62,9 @@ TEST(SoundAndPictures, PicturesKeepTheirTimeWithoutSound)
         ASSERT_EQ(times.flashes.size(), 6u) << hz << " Hz";
         // Only the step from the engine's silent start, nothing of a beep.
         for (const double beep : times.beeps) EXPECT_LT(beep, 1.0) << hz << " Hz";
-        const double tick_seconds = static_cast<double>(frame_tstates_60hz) / msx_clock_hz;
+        const double tick_seconds = static_cast<double>(frame_tstates_60hz) / static_cast<double>(msx_clock_hz);
         for (std::size_t k = 1; k < times.flashes.size(); ++k)
-            EXPECT_NEAR(times.flashes[k] - times.flashes[0], k * clip.period * 60.0 * tick_seconds, 0.030)
+            EXPECT_NEAR(times.flashes[k] - times.flashes[0], static_cast<double>(k) * clip.period * 60.0 * tick_seconds, 0.030)
                 << hz << " Hz, event " << k;
     }
 }
