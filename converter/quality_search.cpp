@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "heard_levels.h"
 #include "period_levels.h"
 #include "table_refinement.h"
 #include "trellis_search.h"
@@ -55,15 +56,10 @@ private:
 
 std::vector<std::int16_t> heard_preview(std::span<const std::uint8_t> stream, const VolumeTable& table)
 {
-    const PeriodLevels levels = period_levels();
-    std::vector<std::int16_t> preview(stream.size());
-    VolumeTriple before = silent_triple;
-    for (std::size_t i = 0; i < stream.size(); ++i) {
-        const VolumeTriple now = table[stream[i]];
-        const double heard = levels.steady[now] + levels.carry[before] - sample_level(0);
-        preview[i] = static_cast<std::int16_t>(std::clamp(std::lround(heard), -32768L, 32767L));
-        before = now;
-    }
+    std::vector<std::int16_t> preview;
+    preview.reserve(stream.size());
+    for (double level : heard_levels(stream, table))
+        preview.push_back(static_cast<std::int16_t>(std::clamp(std::lround(level - 32768.0), -32768L, 32767L)));
     return preview;
 }
 

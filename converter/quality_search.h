@@ -16,7 +16,7 @@
 struct QualityConversion {
     std::vector<std::uint8_t> stream;    // one table index per sample
     VolumeTable table{};                 // psgtable.bin's 256 triples
-    std::vector<std::int16_t> preview;   // what each sample period sounds like on the cartridge
+    std::vector<std::int16_t> preview;   // what the cartridge sounds like, at the stream's rate
 };
 
 // samples: mono signed 16-bit, one per sample the engine plays, as
@@ -25,6 +25,7 @@ struct QualityConversion {
 // samples always give the same bytes.
 bool convert_for_quality(std::span<const std::int16_t> samples, ProgressSink& progress, QualityConversion& out);
 
-// The preview samples of a stream through a table: each sample period's
-// heard level, minus 32768, rounded and held within 16 bits.
+// The preview samples of a stream through a table: the heard level in the
+// middle of each sample period (heard_levels.h), minus 32768, rounded and
+// held within 16 bits.
 std::vector<std::int16_t> heard_preview(std::span<const std::uint8_t> stream, const VolumeTable& table);

@@ -1,9 +1,15 @@
 #include "machine_playback.h"
 
+#include <cmath>
+
+#include "heard_band.h"
+#include "heard_sound.h"
 #include "psg_wav.h"
 
 namespace {
 constexpr std::size_t samples_per_frame = 234;  // two ticks at 7033 Hz, a little over
+// Longer than any period of the playback paths (509, some 69 more while drawing).
+constexpr std::uint64_t held_period = sample_period_tstates + 100;
 }
 
 MachinePlayback play_on_test_machine(std::span<const std::uint8_t> stream, const VolumeTable& table)
@@ -20,6 +26,7 @@ MachinePlayback play_on_test_machine(std::span<const std::uint8_t> stream, const
     write_volume_table_planes(table, config.cartridge.data() + 16);
     Machine machine(config);
     MachinePlayback played;
+    int volumes[3] = {0, 0, 0};
     if (!run_to_playback(machine, clip.type)) return played;
     machine.run_for((stream.size() + 100) * 600);
     played.samples = played_samples(machine.psg());
@@ -42,6 +49,27 @@ MachinePlayback play_on_test_machine(std::span<const std::uint8_t> stream, const
         double total = 0;
         for (std::int16_t level : levels) total += level;
         played.heard.push_back(total / static_cast<double>(levels.size()));
+    }
+
+    // In band: the same log as heard, in the middle of each sample period.
+    // A period the tick interrupt stretches (the engine holds its sample
+    // while the interrupt runs) is left out.
+    HeardStaircase staircase(engine_heard_band, 0);
+    std::size_t given = 0;
+    for (std::size_t i = 0; i + 1 < played.samples.size(); ++i) {
+        const std::uint64_t start = played.samples[i].clock;
+        const double moment = static_cast<double>(start + played.samples[i + 1].clock) / 2;
+        for (; given < played.log.size() && static_cast<double>(played.log[given].clock) < moment + staircase.reach();
+             ++given) {
+            const PsgWrite& write = played.log[given];
+            if (write.reg < 8 || write.reg > 10) continue;
+            volumes[write.reg - 8] = write.value & 15;
+            staircase.step(write.clock, psg_volume_level(volumes[0], volumes[1], volumes[2]));
+        }
+        const std::uint64_t length = played.samples[i + 1].clock - start;
+        played.periods.push_back(length);
+        const double level = staircase.at(static_cast<double>(start) + sample_period_tstates / 2.0);
+        played.in_band.push_back(length > held_period ? NAN : level);
     }
     return played;
 }

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "heard_comparison.h"
+#include "mode_comparison.h"
 #include "period_levels.h"
 #include "quality_search.h"
 #include "test_signals.h"
@@ -59,8 +59,11 @@ TEST_P(QualityOnSignals, BeatsTheExactSearchByAClearMargin)
 {
     const std::vector<std::int16_t> input = GetParam().make(static_cast<std::size_t>(engine_rate));
     const QualityConversion out = quality(input);
-    const double exact = snr_db(input, exact_search_heard(input));
-    const double ours = snr_db(input, out.preview);
+    std::vector<std::uint8_t> stream;
+    VolumeTable table{};
+    exact_search(input, stream, table);
+    const double exact = snr_db(input, period_average_heard(stream, table));
+    const double ours = snr_db(input, period_average_heard(out.stream, out.table));
     EXPECT_GE(ours, exact + 12.0) << "exact " << exact << " dB, quality " << ours << " dB";
 }
 

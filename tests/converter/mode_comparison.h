@@ -1,11 +1,19 @@
 #pragma once
 // Comparing what the cartridge plays with the input, shared by the tests and
-// the benchmarks: the exact search's result as heard under the engine's write
-// timing, and the signal-to-noise ratio of a heard signal.
+// the benchmarks: in band, as a listener hears it (common/heard_comparison.h),
+// and, for comparison with earlier figures, each sample period's average
+// level under the engine's write timing, which cannot see what happens
+// inside a period.
+#include <algorithm>
 #include <cmath>
+#include <span>
 #include <cstdint>
 #include <vector>
 
+#include "heard_band.h"
+#include "heard_comparison.h"
+#include "heard_levels.h"
+#include "period_levels.h"
 #include "progress_sink.h"
 #include "quality_search.h"
 #include "search_pass.h"
@@ -35,13 +43,28 @@ inline void exact_search(std::vector<std::int16_t> samples, std::vector<std::uin
     stream.resize(static_cast<std::size_t>(n));
 }
 
-// The exact search's result as the cartridge plays it.
-inline std::vector<std::int16_t> exact_search_heard(const std::vector<std::int16_t>& samples)
+// Each sample period's average level under the engine's write timing,
+// minus 32768.
+inline std::vector<std::int16_t> period_average_heard(std::span<const std::uint8_t> stream, const VolumeTable& table)
 {
-    std::vector<std::uint8_t> stream;
-    VolumeTable table{};
-    exact_search(samples, stream, table);
-    return heard_preview(stream, table);
+    const PeriodLevels levels = period_levels();
+    std::vector<std::int16_t> heard(stream.size());
+    VolumeTriple before = silent_triple;
+    for (std::size_t i = 0; i < stream.size(); ++i) {
+        const VolumeTriple now = table[stream[i]];
+        const double level = levels.steady[now] + levels.carry[before] - 32768.0;
+        heard[i] = static_cast<std::int16_t>(std::clamp(std::lround(level), -32768L, 32767L));
+        before = now;
+    }
+    return heard;
+}
+
+// In band: the stream played under the engine's write timing, against the input.
+inline HeardComparison in_band(std::span<const std::int16_t> input, std::span<const std::uint8_t> stream,
+                               const VolumeTable& table)
+{
+    const std::vector<double> heard = heard_levels(stream, table);
+    return compare_heard(input, heard, engine_heard_band, sample_period_tstates);
 }
 
 // The input's power over the power of what the heard signal gets wrong, in dB.

@@ -1,0 +1,14 @@
+#pragma once
+// What the cartridge plays of a stream, as heard (common/heard_sound.h): the
+// engine writes each sample's volumes A, B and C at the times of its
+// OutputSample routine (volume_write_timing.h), one sample period after
+// another, starting from the silent triple; the staircase band-limited and
+// taken at the middle of each sample period.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "volume_table.h"
+
+// One heard level per sample, in the level domain 0-65535.
+std::vector<double> heard_levels(std::span<const std::uint8_t> stream, const VolumeTable& table);
