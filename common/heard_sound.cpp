@@ -105,20 +105,40 @@ void HeardStaircase::step(std::uint64_t clock, double level)
     level_ = level;
 }
 
+const std::vector<double>& HeardStaircase::weights(double phase)
+{
+    // Moments at a fixed pace fall at few places in the bins: their
+    // weights are worked out once.
+    const auto known = weights_.find(phase);
+    if (known != weights_.end()) return known->second;
+    if (weights_.size() >= max_phases) weights_.clear();
+    const double width = band_.bin_tstates;
+    const auto half = static_cast<std::int64_t>(std::ceil(low_pass_.reach() / width)) + 1;
+    std::vector<double> weights;
+    for (std::int64_t k = -half; k <= half; ++k)
+        weights.push_back(low_pass_.weight((static_cast<double>(k) + 0.5) * width - phase));
+    return weights_.emplace(phase, std::move(weights)).first->second;
+}
+
 double HeardStaircase::at(double moment)
 {
     integrate_to(moment + reach());
     const double width = band_.bin_tstates;
-    const double reach_t = low_pass_.reach();
-    const auto from = std::max(first_bin_, static_cast<std::int64_t>(std::floor((moment - reach_t) / width)));
-    const auto to = static_cast<std::int64_t>(std::ceil((moment + reach_t) / width));
+    const double bin_of_moment = std::floor(moment / width);
+    const auto centre = static_cast<std::int64_t>(bin_of_moment);
+    const std::vector<double>& w = weights(moment - bin_of_moment * width);
+    const auto half = static_cast<std::int64_t>(w.size() / 2);
+    // Bins before the ring's oldest are long gone (the level before clock 0
+    // is held in the ring at the start).
+    const std::int64_t from = std::max(centre - half, first_bin_);
+    std::size_t at = ring_position(from, bins_.size());
     double sum = 0;
-    for (std::int64_t bin = from; bin <= to; ++bin) {
-        const double centre = (static_cast<double>(bin) + 0.5) * width;
-        sum += low_pass_.weight(centre - moment) * bins_[ring_position(bin, bins_.size())];
+    for (auto k = static_cast<std::size_t>(from - (centre - half)); k < w.size(); ++k) {
+        sum += w[k] * bins_[at];
+        if (++at == bins_.size()) at = 0;
     }
     // Bins wholly before this moment's reach are no longer needed.
-    const auto keep_from = static_cast<std::int64_t>(std::floor((moment - reach_t) / width)) - 1;
+    const auto keep_from = centre - half - 1;
     first_bin_ = std::max(first_bin_, std::min(keep_from, filled_to_));
     return sum;
 }

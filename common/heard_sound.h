@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "psg_write.h"
@@ -59,6 +60,9 @@ public:
 
 private:
     void integrate_to(double clock);
+    // The weight of each bin around a moment phase T-states into its bin.
+    const std::vector<double>& weights(double phase);
+    static constexpr std::size_t max_phases = 600;
 
     HeardBand band_;
     HeardLowPass low_pass_;
@@ -67,6 +71,7 @@ private:
     std::vector<double> bins_;    // level x T-states of each bin, ring of bins from first_bin_ on
     std::int64_t first_bin_ = 0;  // absolute number of the bin at ring position first_bin_ % size
     std::int64_t filled_to_ = 0;  // bins before this number are complete or partly filled
+    std::unordered_map<double, std::vector<double>> weights_;  // by phase
 };
 
 // The summed level of three channel volumes (0-15 each).

@@ -5,6 +5,7 @@
 
 #include "heard_levels.h"
 #include "period_levels.h"
+#include "quality_target.h"
 #include "table_refinement.h"
 #include "trellis_search.h"
 
@@ -12,12 +13,12 @@ namespace {
 
 // Refinement stops after this many rounds, or sooner once a round gains
 // less than stop_gain in error (most of the gain comes in the first few).
-constexpr int refinement_rounds = 6;
+constexpr int refinement_rounds = 4;
 constexpr double stop_gain = 0.01;
 
 // The table is learnt on at most this many samples: evenly spaced stretches
 // of a long signal serve as well as all of it, at a fraction of the time.
-constexpr std::size_t training_limit = 1 << 16;
+constexpr std::size_t training_limit = 1 << 15;
 constexpr std::size_t training_stretch = 4096;
 
 std::vector<std::int16_t> training_samples(std::span<const std::int16_t> samples)
@@ -66,7 +67,10 @@ std::vector<std::int16_t> heard_preview(std::span<const std::uint8_t> stream, co
 bool convert_for_quality(std::span<const std::int16_t> samples, ProgressSink& progress, QualityConversion& out)
 {
     const PeriodLevels levels = period_levels();
-    const std::vector<std::int16_t> training = training_samples(samples);
+    const TargetShape shape = target_shape(samples);
+    out.gain = shape.gain;
+    const std::vector<std::int16_t> training_input = training_samples(samples);
+    const std::vector<double> training = QualityTarget(training_input, shape, samples.size() <= training_limit).all();
     const auto training_size = static_cast<double>(training.size());
     JobProgress job(progress, refinement_rounds * training_size + static_cast<double>(samples.size()));
 
@@ -76,7 +80,8 @@ bool convert_for_quality(std::span<const std::int16_t> samples, ProgressSink& pr
     std::vector<std::uint8_t> chosen(training.size());
     for (int round = 0; round < refinement_rounds; ++round) {
         TrellisSearch search(levels, entries);
-        if (!search.run(training, chosen, job.stage(round * training_size))) return false;
+        const auto training_target = [&](std::size_t i) { return training[i]; };
+        if (!search.run(training.size(), training_target, chosen, job.stage(round * training_size))) return false;
         const double error = heard_error(levels, entries, training, chosen);
         const bool worth_going_on = best_error < 0 || error < best_error * (1 - stop_gain);
         if (best_error < 0 || error < best_error) {
@@ -92,7 +97,8 @@ bool convert_for_quality(std::span<const std::int16_t> samples, ProgressSink& pr
                      [&](VolumeTriple x, VolumeTriple y) { return levels.sum[x] < levels.sum[y]; });
     out.stream.assign(samples.size(), 0);
     TrellisSearch search(levels, best_entries);
-    if (!search.run(samples, out.stream, job.stage(refinement_rounds * training_size))) return false;
+    const QualityTarget target(samples, shape, true);
+    if (!search.run(samples.size(), target, out.stream, job.stage(refinement_rounds * training_size))) return false;
     for (std::size_t k = 0; k < out.table.size(); ++k) {
         out.table[k] = best_entries[std::min(k, best_entries.size() - 1)];
     }

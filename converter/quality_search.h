@@ -3,6 +3,7 @@
 // formats as the exact search, chosen for what the cartridge really plays.
 // The engine writes volumes A, B and C one after the other, so each sample
 // period begins with a mix of the old and new triple (period_levels.h);
+// the search aims at the input made ready for that (quality_target.h);
 // the table is refined for the signal (table_refinement.h) and the stream
 // found by a Viterbi search over the whole signal (trellis_search.h). The
 // exact search stays the default everywhere.
@@ -17,6 +18,7 @@ struct QualityConversion {
     std::vector<std::uint8_t> stream;    // one table index per sample
     VolumeTable table{};                 // psgtable.bin's 256 triples
     std::vector<std::int16_t> preview;   // what the cartridge sounds like, at the stream's rate
+    double gain = 0;                     // heard level per unit of input sample (the exact search's is 1)
 };
 
 // samples: mono signed 16-bit, one per sample the engine plays, as

@@ -49,10 +49,9 @@ enum Part { steady_part = 0, carry_part = 1, sum_part = 2 };
 
 }  // namespace
 
-std::vector<VolumeTriple> initial_entries(const PeriodLevels& levels, std::span<const std::int16_t> samples)
+std::vector<VolumeTriple> initial_entries(const PeriodLevels& levels, std::span<const double> targets)
 {
-    std::vector<double> sorted(samples.size());
-    std::transform(samples.begin(), samples.end(), sorted.begin(), sample_level);
+    std::vector<double> sorted(targets.begin(), targets.end());
     std::sort(sorted.begin(), sorted.end());
     const double low = sorted.empty() ? top_level / 2 : sorted.front();
     const double high = sorted.empty() ? top_level / 2 : sorted.back();
@@ -69,19 +68,20 @@ std::vector<VolumeTriple> initial_entries(const PeriodLevels& levels, std::span<
 }
 
 double heard_error(const PeriodLevels& levels, std::span<const VolumeTriple> entries,
-                   std::span<const std::int16_t> samples, std::span<const std::uint8_t> chosen)
+                   std::span<const double> targets, std::span<const std::uint8_t> chosen)
 {
     double total = 0;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        const double error =
-            sample_level(samples[i]) - levels.steady[entries[chosen[i]]] - carry_before(levels, entries, chosen, i);
-        total += error * error;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const double carry = carry_before(levels, entries, chosen, i);
+        const double error = targets[i] - levels.steady[entries[chosen[i]]] - carry;
+        const double jump = carry - levels.carry[entries[chosen[i]]];
+        total += error * error + levels.jump_weight * jump * jump;
     }
     return total;
 }
 
 std::vector<VolumeTriple> refine_entries(const PeriodLevels& levels, std::span<const VolumeTriple> entries,
-                                         std::span<const std::int16_t> samples, std::span<const std::uint8_t> chosen)
+                                         std::span<const double> targets, std::span<const std::uint8_t> chosen)
 {
     const std::size_t count = entries.size();
     std::vector<EntryDemand> demand(count);
@@ -90,8 +90,8 @@ std::vector<VolumeTriple> refine_entries(const PeriodLevels& levels, std::span<c
     constexpr int bands = 256;
     std::array<double, bands> band_error{};
     std::array<double, bands> band_weighted_level{};
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        const double target = sample_level(samples[i]);
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const double target = targets[i];
         const std::uint8_t q = chosen[i];
         const double carry = carry_before(levels, entries, chosen, i);
         const double want_steady = target - carry;

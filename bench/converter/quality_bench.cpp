@@ -58,8 +58,8 @@ HeardComparison on_machine(const std::vector<std::int16_t>& input, std::span<con
     count = std::min(count, stream.size());
     const MachinePlayback played = play_on_test_machine(stream.first(count), table);
     if (played.in_band.size() < count) return {};
-    return compare_heard(std::span(input).first(count), std::span(played.in_band).first(count), engine_heard_band,
-                         sample_period_tstates);
+    return in_band(std::span(input).first(count),
+                   std::vector<double>(played.in_band.begin(), played.in_band.begin() + static_cast<std::ptrdiff_t>(count)));
 }
 
 Result convert(const Signal& signal, std::size_t n, std::size_t machine_count, bool quality, bool measure)
@@ -83,7 +83,7 @@ Result convert(const Signal& signal, std::size_t n, std::size_t machine_count, b
     getrusage(RUSAGE_SELF, &usage);
     result.rss_mib = static_cast<double>(usage.ru_maxrss) / 1024.0;
     if (!measure) return result;
-    result.period_average = snr_db(input, period_average_heard(stream, table));
+    result.period_average = period_average_snr_db(input, stream, table);
     result.in_band = in_band(input, stream, table).snr_db;
     const HeardComparison machine = on_machine(input, stream, table, machine_count);
     result.machine = machine.snr_db;
@@ -139,7 +139,8 @@ int main(int argc, char** argv)
                 "in band: the PSG staircase of every write at its time, low-passed at 3.4 kHz, against the\n"
                 "input band-limited the same way (best lag and gain) - the model over the whole signal, and\n"
                 "on the test machine (MSX: the engine playing while it draws, its PSG log) over the first %.0f s;\n"
-                "avg: each sample period's mean level under the write timing (the earlier measure).\n\n",
+                "avg: each sample period's mean level under the write timing (the earlier measure), best gain.\n"
+                "The first 60 ms (the rise from the engine's silent start) are left out of all three.\n\n",
                 seconds, rate, n, machine_seconds);
     std::printf("%-12s | %8s %8s %8s | %8s %8s %8s %6s | %7s %7s | %6s %6s\n", "", "exact", "exact", "exact",
                 "quality", "quality", "quality", "", "exact", "quality", "exact", "qual.");

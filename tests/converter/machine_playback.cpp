@@ -1,6 +1,8 @@
 #include "machine_playback.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "heard_band.h"
 #include "heard_sound.h"
@@ -52,24 +54,33 @@ MachinePlayback play_on_test_machine(std::span<const std::uint8_t> stream, const
     }
 
     // In band: the same log as heard, in the middle of each sample period.
-    // A period the tick interrupt stretches (the engine holds its sample
-    // while the interrupt runs) is left out.
+    // The tick interrupt holds a sample some 300 T-states longer than any
+    // playback path does; that stretch is cut out (every later write comes
+    // that much earlier), so that what is compared is the playback's sound.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> cuts{{0, 0}};  // from this clock on, so much cut
+    for (std::size_t i = 0; i + 1 < played.samples.size(); ++i) {
+        const std::uint64_t length = played.samples[i + 1].clock - played.samples[i].clock;
+        played.periods.push_back(length);
+        if (length > held_period)
+            cuts.emplace_back(played.samples[i + 1].clock, cuts.back().second + length - sample_period_tstates);
+    }
+    const auto without_holds = [&](std::uint64_t clock) {
+        const auto after = std::upper_bound(cuts.begin(), cuts.end(), std::make_pair(clock, ~std::uint64_t{0}));
+        return clock - std::prev(after)->second;
+    };
     HeardStaircase staircase(engine_heard_band, 0);
     std::size_t given = 0;
     for (std::size_t i = 0; i + 1 < played.samples.size(); ++i) {
-        const std::uint64_t start = played.samples[i].clock;
-        const double moment = static_cast<double>(start + played.samples[i + 1].clock) / 2;
-        for (; given < played.log.size() && static_cast<double>(played.log[given].clock) < moment + staircase.reach();
-             ++given) {
+        const double moment = static_cast<double>(without_holds(played.samples[i].clock)) + sample_period_tstates / 2.0;
+        for (; given < played.log.size(); ++given) {
             const PsgWrite& write = played.log[given];
+            const std::uint64_t clock = without_holds(write.clock);
+            if (static_cast<double>(clock) >= moment + staircase.reach()) break;
             if (write.reg < 8 || write.reg > 10) continue;
             volumes[write.reg - 8] = write.value & 15;
-            staircase.step(write.clock, psg_volume_level(volumes[0], volumes[1], volumes[2]));
+            staircase.step(clock, psg_volume_level(volumes[0], volumes[1], volumes[2]));
         }
-        const std::uint64_t length = played.samples[i + 1].clock - start;
-        played.periods.push_back(length);
-        const double level = staircase.at(static_cast<double>(start) + sample_period_tstates / 2.0);
-        played.in_band.push_back(length > held_period ? NAN : level);
+        played.in_band.push_back(staircase.at(moment));
     }
     return played;
 }

@@ -17,8 +17,8 @@ struct MachinePlayback {
     std::vector<Sample> samples;      // the triples as the engine sent them
     std::vector<PsgWrite> log;        // every PSG write
     std::vector<double> heard;        // per sample period, minus 32768; one fewer than samples
-    std::vector<double> in_band;      // heard in band (heard_sound.h) in the middle of each period;
-                                      // NaN where the tick interrupt holds a sample
+    std::vector<double> in_band;      // heard in band (heard_sound.h) in the middle of each period,
+                                      // the tick interrupt's holds cut out; one fewer than samples
     std::vector<std::uint64_t> periods;  // T-states from each sample to the next
 };
 

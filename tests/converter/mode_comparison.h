@@ -59,12 +59,41 @@ inline std::vector<std::int16_t> period_average_heard(std::span<const std::uint8
     return heard;
 }
 
+// The start left out of comparisons: the rise from the engine's silent
+// volumes to the level the sound plays around (a click for the exact
+// search, a fade in for the quality search), about 60 ms.
+inline constexpr std::size_t start_left_out = 420;
+
+// In band, against the input: heard[i] the heard level in the middle of
+// sample i's period (NaN: left out).
+inline HeardComparison in_band(std::span<const std::int16_t> input, std::vector<double> heard)
+{
+    std::fill(heard.begin(), heard.begin() + static_cast<std::ptrdiff_t>(std::min(start_left_out, heard.size())), NAN);
+    return compare_heard(input, heard, engine_heard_band, sample_period_tstates);
+}
+
 // In band: the stream played under the engine's write timing, against the input.
 inline HeardComparison in_band(std::span<const std::int16_t> input, std::span<const std::uint8_t> stream,
                                const VolumeTable& table)
 {
-    const std::vector<double> heard = heard_levels(stream, table);
-    return compare_heard(input, heard, engine_heard_band, sample_period_tstates);
+    return in_band(input, heard_levels(stream, table));
+}
+
+// Each sample period's average level, with the gain and offset that bring
+// it nearest the input, against the input, in dB (the start left out).
+inline double period_average_snr_db(std::span<const std::int16_t> input, std::span<const std::uint8_t> stream,
+                                    const VolumeTable& table)
+{
+    const std::vector<std::int16_t> heard = period_average_heard(stream, table);
+    double sx = 0, sy = 0, sxx = 0, sxy = 0, syy = 0, n = 0;
+    for (std::size_t i = start_left_out; i < heard.size(); ++i) {
+        const double x = input[i], y = heard[i];
+        sx += x, sy += y, sxx += x * x, sxy += x * y, syy += y * y, n += 1;
+    }
+    if (n == 0) return 0;
+    const double vx = sxx - sx * sx / n, vy = syy - sy * sy / n, cxy = sxy - sx * sy / n;
+    if (vx <= 0 || vy <= 0) return 0;
+    return 10.0 * std::log10(cxy * cxy / vx / std::max(vy - cxy * cxy / vx, 1e-30));
 }
 
 // The input's power over the power of what the heard signal gets wrong, in dB.

@@ -210,7 +210,9 @@ TEST(MakeCommand, VideoBecomesACartridgeThatShowsAndPlaysIt)
     std::vector<Sample> samples = played_samples(machine.psg());
     ASSERT_GT(samples.size(), 6000u);
     const std::uint64_t clip_start = samples.front().clock + lead_in_tstates;
-    const std::vector<Sample> lead_in_samples(samples.begin(), std::find_if(samples.begin(), samples.end(), [&](const Sample& x) {
+    // The sound's level first rises smoothly from the engine's silent start
+    // (some 40 ms, no click); from then on the lead-in is silent.
+    const std::vector<Sample> lead_in_samples(samples.begin() + 420, std::find_if(samples.begin(), samples.end(), [&](const Sample& x) {
                                                   return x.clock >= clip_start - msx_clock_hz / 100;
                                               }));
     EXPECT_GT(lead_in_samples.size(), 500u);
