@@ -109,13 +109,15 @@ bool exact_search(std::int32_t n, const Buffers& buffers, ProgressSink& progress
                            buffers.preview + mono_wav_header_size, progress);
 }
 
-bool quality_search(std::int32_t n, const Buffers& buffers, ProgressSink& progress, VolumeTable& table)
+bool quality_search(std::int32_t n, const Buffers& buffers, ProgressSink& progress, VolumeTable& table,
+                    double& gain)
 {
     QualityConversion out;
     if (!convert_for_quality(std::span(buffers.samples, static_cast<std::size_t>(n)), progress, out)) {
         return false;
     }
     table = out.table;
+    gain = out.gain;
     std::copy(out.stream.begin(), out.stream.end(), buffers.stream);
     std::uint8_t* preview = buffers.preview + mono_wav_header_size;
     for (std::int16_t sample : out.preview) {
@@ -136,7 +138,7 @@ bool search_and_write(const std::string& path, const WavContents& wav, const Buf
     progress.open_progress();
     busy = true;
     VolumeTable table{};
-    const bool done = options.quality_search ? quality_search(n, buffers, progress, table)
+    const bool done = options.quality_search ? quality_search(n, buffers, progress, table, report.quality_gain)
                                              : exact_search(n, buffers, progress, table);
     if (!done) return false;
 
