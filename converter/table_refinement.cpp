@@ -43,6 +43,10 @@ double carry_before(const PeriodLevels& levels, std::span<const VolumeTriple> en
 struct EntryDemand {
     std::array<double, 3> count{};
     std::array<double, 3> wanted{};
+    // The jumps in carry it makes with its neighbours (period_levels.h):
+    // how many, and the sum of the neighbours' carries.
+    double jumps = 0;
+    double neighbour_carry = 0;
     double total() const { return count[0] + count[1] + count[2]; }
 };
 enum Part { steady_part = 0, carry_part = 1, sum_part = 2 };
@@ -105,7 +109,11 @@ std::vector<VolumeTriple> refine_entries(const PeriodLevels& levels, std::span<c
                 const std::uint8_t p = chosen[i - 1];
                 demand[p].count[carry_part] += 1;
                 demand[p].wanted[carry_part] += target - levels.steady[entries[q]];
+                demand[p].jumps += 1;
+                demand[p].neighbour_carry += levels.carry[entries[q]];
             }
+            demand[q].jumps += 1;
+            demand[q].neighbour_carry += carry;
         }
         const double error = want_steady - levels.steady[entries[q]];
         const int band = std::clamp(static_cast<int>(want_steady / (top_level + 1) * bands), 0, bands - 1);
@@ -138,6 +146,7 @@ std::vector<VolumeTriple> refine_entries(const PeriodLevels& levels, std::span<c
             for (std::size_t part = 0; part < 3; ++part) {
                 cost += parts[part] * (d.count[part] * parts[part] - 2 * d.wanted[part]);
             }
+            cost += levels.jump_weight * parts[carry_part] * (d.jumps * parts[carry_part] - 2 * d.neighbour_carry);
             if (cost < best_cost) {
                 best_cost = cost;
                 best = t;

@@ -23,7 +23,8 @@ double heard_error(const PeriodLevels& levels, std::span<const VolumeTriple> ent
 
 // One refinement step. Each used entry becomes the triple that minimises
 // the error of the samples where it sounds, as the current and as the
-// previous triple, with the neighbours held; entries no sample used move to
+// previous triple (the jumps in carry it makes counted as heard_error
+// does), with the neighbours held; entries no sample used move to
 // where the error is largest. The result holds no triple twice.
 std::vector<VolumeTriple> refine_entries(const PeriodLevels& levels, std::span<const VolumeTriple> entries,
                                          std::span<const double> targets, std::span<const std::uint8_t> chosen);
