@@ -3,11 +3,10 @@
 #include "heard_band.h"
 #include "volume_write_timing.h"
 
-std::vector<double> heard_levels(std::span<const std::uint8_t> stream, const VolumeTable& table)
+void heard_levels(std::span<const std::uint8_t> stream, const VolumeTable& table,
+                  const std::function<void(double)>& take)
 {
     HeardStaircase heard(engine_heard_band, 0);
-    std::vector<double> levels;
-    levels.reserve(stream.size());
     constexpr auto period = static_cast<std::uint64_t>(sample_period_tstates);
     // Sample i's period starts at its A write; the staircase is complete
     // `reach` ahead of the moment taken.
@@ -25,7 +24,14 @@ std::vector<double> heard_levels(std::span<const std::uint8_t> stream, const Vol
             c = volume_c(triple);
             heard.step(start + volume_c_delay, psg_volume_level(a, b, c));
         }
-        levels.push_back(heard.at((static_cast<double>(i) + 0.5) * sample_period_tstates));
+        take(heard.at((static_cast<double>(i) + 0.5) * sample_period_tstates));
     }
+}
+
+std::vector<double> heard_levels(std::span<const std::uint8_t> stream, const VolumeTable& table)
+{
+    std::vector<double> levels;
+    levels.reserve(stream.size());
+    heard_levels(stream, table, [&](double level) { levels.push_back(level); });
     return levels;
 }

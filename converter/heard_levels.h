@@ -5,10 +5,16 @@
 // another, starting from the silent triple; the staircase band-limited and
 // taken at the middle of each sample period.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
 #include "volume_table.h"
 
-// One heard level per sample, in the level domain 0-65535.
+// Hands take the heard level of each sample in turn, in the level domain
+// 0-65535 (the memory stays small whatever the length).
+void heard_levels(std::span<const std::uint8_t> stream, const VolumeTable& table,
+                  const std::function<void(double)>& take);
+
+// The same, all at once.
 std::vector<double> heard_levels(std::span<const std::uint8_t> stream, const VolumeTable& table);

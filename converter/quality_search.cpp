@@ -59,8 +59,9 @@ std::vector<std::int16_t> heard_preview(std::span<const std::uint8_t> stream, co
 {
     std::vector<std::int16_t> preview;
     preview.reserve(stream.size());
-    for (double level : heard_levels(stream, table))
+    heard_levels(stream, table, [&](double level) {
         preview.push_back(static_cast<std::int16_t>(std::clamp(std::lround(level - 32768.0), -32768L, 32767L)));
+    });
     return preview;
 }
 
