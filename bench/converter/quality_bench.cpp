@@ -16,7 +16,11 @@
 // its peak RSS is its own. With LONG_SECONDS, a last row converts that much
 // music for speed and memory alone.
 //
-// usage: quality_bench [SECONDS [MACHINE_SECONDS [LONG_SECONDS]]]   (60, 5 and 0 by default)
+// Any WAV files named after the figures (mono or stereo, 8 or 16 bits, taken
+// as they are at the engine's rate: resample them first) are measured in
+// their rows too, up to SECONDS of each.
+//
+// usage: quality_bench [SECONDS [MACHINE_SECONDS [LONG_SECONDS [WAV...]]]]   (60, 5 and 0 by default)
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -26,12 +30,16 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "machine_playback.h"
 #include "mode_comparison.h"
 #include "quality_search.h"
 #include "test_signals.h"
+#include "wav_reader.h"
 
 namespace {
 
@@ -42,7 +50,8 @@ struct Result {
     double in_band = NAN;         // dB, the model
     double machine = NAN;         // dB, in band on the test machine
     double gain = NAN;            // heard level per unit of input, on the test machine
-    double seconds = 0;
+    double seconds = 0;        // processor time
+    double audio_seconds = 0;  // of the input
     double rss_mib = 0;
 };
 
@@ -79,6 +88,7 @@ Result convert(const Signal& signal, std::size_t n, std::size_t machine_count, b
     }
     Result result;
     result.seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    result.audio_seconds = static_cast<double>(input.size()) / rate;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     result.rss_mib = static_cast<double>(usage.ru_maxrss) / 1024.0;
@@ -119,6 +129,19 @@ std::vector<std::int16_t> quiet(std::vector<std::int16_t> loud)
     return loud;
 }
 
+// The samples of a WAV file, at most count of them; empty when unreadable.
+std::vector<std::int16_t> wav_samples(const std::string& path, std::size_t count)
+{
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<std::uint8_t> image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const WavContents wav = read_wav(image.data(), static_cast<std::int32_t>(image.size()), WavReading::tolerant);
+    if (!wav.message.empty()) return {};
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(wav.sample_count));
+    normalise_samples(wav.format, image.data() + wav.data_start, wav.sample_count, samples.data());
+    if (samples.size() > count) samples.resize(count);
+    return samples;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -128,13 +151,25 @@ int main(int argc, char** argv)
     const double long_seconds = argc > 3 ? std::atof(argv[3]) : 0.0;
     const auto n = static_cast<std::size_t>(seconds * rate);
     const auto machine_count = static_cast<std::size_t>(machine_seconds * rate);
-    const std::vector<Signal> signals{
+    std::vector<Signal> signals{
         {"music-like", [](std::size_t count) { return test_signals::music_like(count, rate); }},
         {"speech-like", [](std::size_t count) { return test_signals::speech_like(count, rate); }},
         {"drum-like", [](std::size_t count) { return test_signals::drum_like(count, rate); }},
         {"chirp", [](std::size_t count) { return test_signals::sine_sweep(count, rate); }},
         {"quiet music", [](std::size_t count) { return quiet(test_signals::music_like(count, rate)); }},
     };
+    std::vector<std::string> names;
+    for (int k = 4; k < argc; ++k) names.emplace_back(argv[k]);
+    for (const std::string& name : names) {
+        if (wav_samples(name, 1).empty()) {
+            std::fprintf(stderr, "quality_bench: %s: not a WAV file it can read\n", name.c_str());
+            return 1;
+        }
+        const std::string& path = name;
+        const std::size_t slash = name.find_last_of('/');
+        signals.push_back({name.c_str() + (slash == std::string::npos ? 0 : slash + 1),
+                           [path](std::size_t count) { return wav_samples(path, count); }});
+    }
     std::printf("quality_bench: %.0f s of each signal at %.0f Hz (%zu samples).\n"
                 "in band: the PSG staircase of every write at its time, low-passed at 3.4 kHz, against the\n"
                 "input band-limited the same way (best lag and gain) - the model over the whole signal, and\n"
@@ -151,7 +186,7 @@ int main(int argc, char** argv)
         const Result quality = in_child(signal, n, machine_count, true);
         std::printf("%-12s | %8.1f %8.1f %8.1f | %8.1f %8.1f %8.1f %6.2f | %7.1f %7.1f | %6.1f %6.1f\n", signal.name,
                     exact.period_average, exact.in_band, exact.machine, quality.period_average, quality.in_band,
-                    quality.machine, quality.gain, seconds / exact.seconds, seconds / quality.seconds,
+                    quality.machine, quality.gain, exact.audio_seconds / exact.seconds, quality.audio_seconds / quality.seconds,
                     exact.rss_mib, quality.rss_mib);
     }
     if (long_seconds > 0) {
@@ -159,7 +194,7 @@ int main(int argc, char** argv)
         const Result exact = in_child(signals[0], long_n, 0, false, false);
         const Result quality = in_child(signals[0], long_n, 0, true, false);
         std::printf("%-12s | %8s %8s %8s | %8s %8s %8s %6s | %7.1f %7.1f | %6.1f %6.1f\n", "music, long", "", "", "",
-                    "", "", "", "", long_seconds / exact.seconds, long_seconds / quality.seconds, exact.rss_mib,
+                    "", "", "", "", exact.audio_seconds / exact.seconds, quality.audio_seconds / quality.seconds, exact.rss_mib,
                     quality.rss_mib);
     }
     std::printf("\ngain: the quality search's heard level per unit of input on the MSX (the exact search's is 1).\n"
