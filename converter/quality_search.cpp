@@ -55,21 +55,36 @@ private:
 
 }  // namespace
 
+void heard_preview(std::span<const std::uint8_t> stream, const VolumeTable& table,
+                   const std::function<void(std::int16_t)>& take)
+{
+    heard_levels(stream, table, [&](double level) {
+        take(static_cast<std::int16_t>(std::clamp(std::lround(level - 32768.0), -32768L, 32767L)));
+    });
+}
+
 std::vector<std::int16_t> heard_preview(std::span<const std::uint8_t> stream, const VolumeTable& table)
 {
     std::vector<std::int16_t> preview;
     preview.reserve(stream.size());
-    heard_levels(stream, table, [&](double level) {
-        preview.push_back(static_cast<std::int16_t>(std::clamp(std::lround(level - 32768.0), -32768L, 32767L)));
-    });
+    heard_preview(stream, table, [&](std::int16_t sample) { preview.push_back(sample); });
     return preview;
 }
 
 bool convert_for_quality(std::span<const std::int16_t> samples, ProgressSink& progress, QualityConversion& out)
 {
+    out.stream.assign(samples.size(), 0);
+    if (!search_for_quality(samples, progress, out.stream, out.table, out.gain)) return false;
+    out.preview = heard_preview(out.stream, out.table);
+    return true;
+}
+
+bool search_for_quality(std::span<const std::int16_t> samples, ProgressSink& progress,
+                        std::span<std::uint8_t> stream, VolumeTable& table, double& gain)
+{
     const PeriodLevels levels = period_levels();
     const TargetShape shape = target_shape(samples);
-    out.gain = shape.gain;
+    gain = shape.gain;
     const std::vector<std::int16_t> training_input = training_samples(samples);
     const std::vector<double> training = QualityTarget(training_input, shape, samples.size() <= training_limit).all();
     const auto training_size = static_cast<double>(training.size());
@@ -96,13 +111,9 @@ bool convert_for_quality(std::span<const std::int16_t> samples, ProgressSink& pr
     // The table in order of level, so that its file reads as a scale.
     std::stable_sort(best_entries.begin(), best_entries.end(),
                      [&](VolumeTriple x, VolumeTriple y) { return levels.sum[x] < levels.sum[y]; });
-    out.stream.assign(samples.size(), 0);
     TrellisSearch search(levels, best_entries);
     const QualityTarget target(samples, shape, true);
-    if (!search.run(samples.size(), target, out.stream, job.stage(refinement_rounds * training_size))) return false;
-    for (std::size_t k = 0; k < out.table.size(); ++k) {
-        out.table[k] = best_entries[std::min(k, best_entries.size() - 1)];
-    }
-    out.preview = heard_preview(out.stream, out.table);
+    if (!search.run(samples.size(), target, stream, job.stage(refinement_rounds * training_size))) return false;
+    for (std::size_t k = 0; k < table.size(); ++k) table[k] = best_entries[std::min(k, best_entries.size() - 1)];
     return true;
 }

@@ -8,6 +8,7 @@
 // found by a Viterbi search over the whole signal (trellis_search.h). The
 // exact search stays the default everywhere.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -27,7 +28,15 @@ struct QualityConversion {
 // samples always give the same bytes.
 bool convert_for_quality(std::span<const std::int16_t> samples, ProgressSink& progress, QualityConversion& out);
 
+// The same without the preview, the stream written into stream (as many
+// bytes as samples), for a caller that renders the preview where it wants.
+bool search_for_quality(std::span<const std::int16_t> samples, ProgressSink& progress,
+                        std::span<std::uint8_t> stream, VolumeTable& table, double& gain);
+
 // The preview samples of a stream through a table: the heard level in the
 // middle of each sample period (heard_levels.h), minus 32768, rounded and
 // held within 16 bits.
 std::vector<std::int16_t> heard_preview(std::span<const std::uint8_t> stream, const VolumeTable& table);
+// The same, handed to take one by one.
+void heard_preview(std::span<const std::uint8_t> stream, const VolumeTable& table,
+                   const std::function<void(std::int16_t)>& take);

@@ -112,19 +112,16 @@ bool exact_search(std::int32_t n, const Buffers& buffers, ProgressSink& progress
 bool quality_search(std::int32_t n, const Buffers& buffers, ProgressSink& progress, VolumeTable& table,
                     double& gain)
 {
-    QualityConversion out;
-    if (!convert_for_quality(std::span(buffers.samples, static_cast<std::size_t>(n)), progress, out)) {
-        return false;
-    }
-    table = out.table;
-    gain = out.gain;
-    std::copy(out.stream.begin(), out.stream.end(), buffers.stream);
+    // Straight into the buffers: an hour of sound is no copy more.
+    const auto count = static_cast<std::size_t>(n);
+    const std::span stream(buffers.stream, count);
+    if (!search_for_quality(std::span(buffers.samples, count), progress, stream, table, gain)) return false;
     std::uint8_t* preview = buffers.preview + mono_wav_header_size;
-    for (std::int16_t sample : out.preview) {
+    heard_preview(stream, table, [&](std::int16_t sample) {
         const auto bits = static_cast<std::uint16_t>(sample);
         *preview++ = static_cast<std::uint8_t>(bits & 0xFF);
         *preview++ = static_cast<std::uint8_t>(bits >> 8);
-    }
+    });
     return true;
 }
 
