@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "heard_levels.h"
 #include "period_levels.h"
@@ -88,12 +89,17 @@ bool search_for_quality(std::span<const std::int16_t> samples, ProgressSink& pro
     const std::vector<std::int16_t> training_input = training_samples(samples);
     const std::vector<double> training = QualityTarget(training_input, shape, samples.size() <= training_limit).all();
     const auto training_size = static_cast<double>(training.size());
-    JobProgress job(progress, refinement_rounds * training_size + static_cast<double>(samples.size()));
+    const double final_work = samples.size() <= training_limit ? 0.0 : static_cast<double>(samples.size());
+    JobProgress job(progress, refinement_rounds * training_size + final_work);
 
+    // A signal short enough to learn on whole is its own training: the
+    // best round's stream is then the answer, and no final search is needed.
+    const bool whole = samples.size() <= training_limit;
     std::vector<VolumeTriple> entries = initial_entries(levels, training);
     std::vector<VolumeTriple> best_entries = entries;
     double best_error = -1;
     std::vector<std::uint8_t> chosen(training.size());
+    std::vector<std::uint8_t> best_chosen;
     for (int round = 0; round < refinement_rounds; ++round) {
         TrellisSearch search(levels, entries);
         const auto training_target = [&](std::size_t i) { return training[i]; };
@@ -103,17 +109,32 @@ bool search_for_quality(std::span<const std::int16_t> samples, ProgressSink& pro
         if (best_error < 0 || error < best_error) {
             best_error = error;
             best_entries = entries;
+            if (whole) best_chosen = chosen;
         }
         if (!worth_going_on) break;
         entries = refine_entries(levels, entries, training, chosen);
     }
 
     // The table in order of level, so that its file reads as a scale.
-    std::stable_sort(best_entries.begin(), best_entries.end(),
-                     [&](VolumeTriple x, VolumeTriple y) { return levels.sum[x] < levels.sum[y]; });
-    TrellisSearch search(levels, best_entries);
-    const QualityTarget target(samples, shape, true);
-    if (!search.run(samples.size(), target, stream, job.stage(refinement_rounds * training_size))) return false;
+    std::vector<std::uint8_t> order(best_entries.size());
+    std::iota(order.begin(), order.end(), std::uint8_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::uint8_t x, std::uint8_t y) {
+        return levels.sum[best_entries[x]] < levels.sum[best_entries[y]];
+    });
+    std::vector<VolumeTriple> sorted(best_entries.size());
+    std::vector<std::uint8_t> place(best_entries.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        sorted[k] = best_entries[order[k]];
+        place[order[k]] = static_cast<std::uint8_t>(k);
+    }
+    best_entries = sorted;
+    if (whole) {
+        for (std::size_t i = 0; i < samples.size(); ++i) stream[i] = place[best_chosen[i]];
+    } else {
+        TrellisSearch search(levels, best_entries);
+        const QualityTarget target(samples, shape, true);
+        if (!search.run(samples.size(), target, stream, job.stage(refinement_rounds * training_size))) return false;
+    }
     for (std::size_t k = 0; k < table.size(); ++k) table[k] = best_entries[std::min(k, best_entries.size() - 1)];
     return true;
 }
