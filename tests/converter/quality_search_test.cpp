@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "engine_timing.h"
 #include "mode_comparison.h"
 #include "period_levels.h"
 #include "quality_search.h"
+#include "quality_target.h"
 #include "test_signals.h"
 #include "volume_write_timing.h"
 
@@ -48,6 +50,22 @@ TEST(QualitySearch, WriteTimingComesFromTheEngine)
     EXPECT_DOUBLE_EQ(levels.steady[0xFFF] + levels.carry[0xFFF], 65535.0);
     EXPECT_DOUBLE_EQ(levels.carry[0xF00], 0.0);  // A changes at the period's start
     EXPECT_DOUBLE_EQ(levels.carry[0x00F], 21845.0 * 90 / 509);
+}
+
+TEST(QualitySearch, EmphasisUndoesTheHoldsDroopInBand)
+{
+    // Holding each sample for its period passes f (cycles per sample) times
+    // sinc(f); the target's emphasis makes up for it across the band heard.
+    const std::span<const double> taps = emphasis_taps();
+    const double middle = static_cast<double>(taps.size() / 2);
+    for (const double hz : {0.0, 500.0, 1500.0, 2500.0, 3300.0}) {
+        const double f = hz / engine_samples_per_second;
+        double response = 0;
+        for (std::size_t k = 0; k < taps.size(); ++k)
+            response += taps[k] * std::cos(2 * 3.14159265358979 * f * (static_cast<double>(k) - middle));
+        const double hold = f == 0 ? 1.0 : std::sin(3.14159265358979 * f) / (3.14159265358979 * f);
+        EXPECT_NEAR(20 * std::log10(response * hold), 0.0, 0.3) << hz << " Hz";
+    }
 }
 
 struct SignalCase {
