@@ -72,8 +72,9 @@ Fit fit(const BandLimitedSource& source, std::span<const double> heard, std::spa
     const double vx = sxx - sx * sx / n;
     const double vy = syy - sy * sy / n;
     const double cxy = sxy - sx * sy / n;
-    // A flat source or a flat heard signal: nothing of the one is in the other.
-    if (vx <= 0 || vy <= 1e-9 * n) {
+    // A flat source, or a heard signal flat but for rounding (far below one
+    // step of the level table): nothing of the one is in the other.
+    if (vx <= 0 || vy <= 1e-3 * n) {
         result.noise = std::max(vy, 0.0);
         return result;
     }
