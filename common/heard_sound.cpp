@@ -105,28 +105,31 @@ void HeardStaircase::step(std::uint64_t clock, double level)
     level_ = level;
 }
 
-const std::vector<double>& HeardStaircase::weights(double phase)
+const std::vector<double>& HeardStaircase::weights(std::size_t place)
 {
-    // Moments at a fixed pace fall at few places in the bins: their
-    // weights are worked out once.
-    const auto known = weights_.find(phase);
-    if (known != weights_.end()) return known->second;
-    if (weights_.size() >= max_phases) weights_.clear();
+    // Each place in a bin gets its weights worked out once.
+    std::vector<double>& weights = weights_[place];
+    if (!weights.empty()) return weights;
     const double width = band_.bin_tstates;
+    const double phase = static_cast<double>(place) * width / places_per_bin;
     const auto half = static_cast<std::int64_t>(std::ceil(low_pass_.reach() / width)) + 1;
-    std::vector<double> weights;
     for (std::int64_t k = -half; k <= half; ++k)
         weights.push_back(low_pass_.weight((static_cast<double>(k) + 0.5) * width - phase));
-    return weights_.emplace(phase, std::move(weights)).first->second;
+    return weights;
 }
 
 double HeardStaircase::at(double moment)
 {
     integrate_to(moment + reach());
     const double width = band_.bin_tstates;
-    const double bin_of_moment = std::floor(moment / width);
+    // The moment to the nearest 1/256 of a bin (a quarter T-state in the
+    // engine's band, some 60 dB below the signal at the top of the band);
+    // moments at the stream's pace fall on such places exactly.
+    const double places = std::round(moment / width * places_per_bin);
+    const double bin_of_moment = std::floor(places / places_per_bin);
     const auto centre = static_cast<std::int64_t>(bin_of_moment);
-    const std::vector<double>& w = weights(moment - bin_of_moment * width);
+    const auto place = static_cast<std::size_t>(places - bin_of_moment * places_per_bin);
+    const std::vector<double>& w = weights(place);
     const auto half = static_cast<std::int64_t>(w.size() / 2);
     // Bins before the ring's oldest are long gone (the level before clock 0
     // is held in the ring at the start).

@@ -14,7 +14,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 #include "psg_write.h"
@@ -60,9 +59,9 @@ public:
 
 private:
     void integrate_to(double clock);
-    // The weight of each bin around a moment phase T-states into its bin.
-    const std::vector<double>& weights(double phase);
-    static constexpr std::size_t max_phases = 600;
+    // The weight of each bin around a moment at a place in its bin.
+    static constexpr std::size_t places_per_bin = 256;
+    const std::vector<double>& weights(std::size_t place);
 
     HeardBand band_;
     HeardLowPass low_pass_;
@@ -71,7 +70,7 @@ private:
     std::vector<double> bins_;    // level x T-states of each bin, ring of bins from first_bin_ on
     std::int64_t first_bin_ = 0;  // absolute number of the bin at ring position first_bin_ % size
     std::int64_t filled_to_ = 0;  // bins before this number are complete or partly filled
-    std::unordered_map<double, std::vector<double>> weights_;  // by phase
+    std::vector<std::vector<double>> weights_ = std::vector<std::vector<double>>(places_per_bin);  // by place
 };
 
 // The summed level of three channel volumes (0-15 each).
@@ -87,7 +86,11 @@ std::vector<std::int16_t> render_psg_log(std::span<const PsgWrite> log, std::uin
                                          const HeardBand& band);
 
 // The same piece by piece, for a log too long to keep: feed each piece of
-// the log as it comes, then finish.
+// the log as it comes, then finish. E.g. a preview video's sound track from
+// the test machine at 48 kHz:
+//     PsgLogRenderer sound(0, 48000, engine_heard_band);   // engine/heard_band.h
+//     each frame: sound.feed(psg.log(), track); psg.clear_log();
+//     at the end: sound.finish(end_clock, track);
 class PsgLogRenderer {
 public:
     PsgLogRenderer(std::uint64_t start_clock, double output_rate, const HeardBand& band);
