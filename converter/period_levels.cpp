@@ -1,7 +1,40 @@
 #include "period_levels.h"
 
+#include "heard_band.h"
 #include "level_table.h"
 #include "volume_write_timing.h"
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+// The first moment about the period's middle of a level held from the
+// period's start for `length` T-states, per unit of level, in periods^2.
+constexpr double held_moment(double length)
+{
+    const double period = sample_period_tstates;
+    return (length * length / 2 - period / 2 * length) / (period * period);
+}
+
+// The error is not quite white, and the dipole not the whole pulse: on
+// music and speech the search does best with the jumps weighted half as
+// much again as this estimate says.
+constexpr double in_practice = 1.5;
+
+double jump_weight()
+{
+    constexpr double period = sample_period_tstates;
+    // Moment and carry per unit of level change in B and in C.
+    const double moment[2] = {-held_moment(volume_b_delay), -held_moment(volume_c_delay)};
+    const double carry[2] = {volume_b_delay / period, volume_c_delay / period};
+    const double share = (moment[0] * carry[0] + moment[1] * carry[1]) / (carry[0] * carry[0] + carry[1] * carry[1]);
+    // A dipole of moment m (in periods^2 x level) against a mean error e,
+    // both white over the band up to f: m^2 (2 pi f T)^2 / 3 against e^2.
+    const double band = 2 * pi * engine_heard_band.cutoff_hz / engine_samples_per_second;
+    return in_practice * share * share * band * band / 3;
+}
+
+}  // namespace
 
 PeriodLevels period_levels()
 {
@@ -18,5 +51,6 @@ PeriodLevels period_levels()
         levels.steady[triple] = a + b * (1.0 - b_old) + c * (1.0 - c_old);
         levels.sum[triple] = a + b + c;
     }
+    levels.jump_weight = jump_weight();
     return levels;
 }

@@ -12,10 +12,18 @@
 
 #include "volume_triple.h"
 
+//
+// The mean is not all that is heard: the old B and C sit at the start of
+// the period, so a jump in them also leaves a pulse there whose first
+// moment (about the period's middle) sounds in band as a dipole. Its moment
+// is nearly proportional to the jump in carry, so the in-band error of a
+// jump is counted as jump_weight x (carry before - carry now)^2 on top of
+// the squared error of the mean (a white error over the band heard assumed).
 struct PeriodLevels {
     std::array<double, triple_count> steady{};
     std::array<double, triple_count> carry{};
     std::array<double, triple_count> sum{};
+    double jump_weight = 0;
 };
 
 // From the level table and the engine's write timing.

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
+#include "heard_levels.h"
 #include "period_levels.h"
+#include "quality_target.h"
 #include "table_refinement.h"
 #include "trellis_search.h"
 
@@ -11,12 +14,12 @@ namespace {
 
 // Refinement stops after this many rounds, or sooner once a round gains
 // less than stop_gain in error (most of the gain comes in the first few).
-constexpr int refinement_rounds = 6;
+constexpr int refinement_rounds = 4;
 constexpr double stop_gain = 0.01;
 
 // The table is learnt on at most this many samples: evenly spaced stretches
 // of a long signal serve as well as all of it, at a fraction of the time.
-constexpr std::size_t training_limit = 1 << 16;
+constexpr std::size_t training_limit = 1 << 15;
 constexpr std::size_t training_stretch = 4096;
 
 std::vector<std::int16_t> training_samples(std::span<const std::int16_t> samples)
@@ -53,53 +56,85 @@ private:
 
 }  // namespace
 
+void heard_preview(std::span<const std::uint8_t> stream, const VolumeTable& table,
+                   const std::function<void(std::int16_t)>& take)
+{
+    heard_levels(stream, table, [&](double level) {
+        take(static_cast<std::int16_t>(std::clamp(std::lround(level - 32768.0), -32768L, 32767L)));
+    });
+}
+
 std::vector<std::int16_t> heard_preview(std::span<const std::uint8_t> stream, const VolumeTable& table)
 {
-    const PeriodLevels levels = period_levels();
-    std::vector<std::int16_t> preview(stream.size());
-    VolumeTriple before = silent_triple;
-    for (std::size_t i = 0; i < stream.size(); ++i) {
-        const VolumeTriple now = table[stream[i]];
-        const double heard = levels.steady[now] + levels.carry[before] - sample_level(0);
-        preview[i] = static_cast<std::int16_t>(std::clamp(std::lround(heard), -32768L, 32767L));
-        before = now;
-    }
+    std::vector<std::int16_t> preview;
+    preview.reserve(stream.size());
+    heard_preview(stream, table, [&](std::int16_t sample) { preview.push_back(sample); });
     return preview;
 }
 
 bool convert_for_quality(std::span<const std::int16_t> samples, ProgressSink& progress, QualityConversion& out)
 {
-    const PeriodLevels levels = period_levels();
-    const std::vector<std::int16_t> training = training_samples(samples);
-    const auto training_size = static_cast<double>(training.size());
-    JobProgress job(progress, refinement_rounds * training_size + static_cast<double>(samples.size()));
+    out.stream.assign(samples.size(), 0);
+    if (!search_for_quality(samples, progress, out.stream, out.table, out.gain)) return false;
+    out.preview = heard_preview(out.stream, out.table);
+    return true;
+}
 
+bool search_for_quality(std::span<const std::int16_t> samples, ProgressSink& progress,
+                        std::span<std::uint8_t> stream, VolumeTable& table, double& gain)
+{
+    const PeriodLevels levels = period_levels();
+    const TargetShape shape = target_shape(samples);
+    gain = shape.gain;
+    const std::vector<std::int16_t> training_input = training_samples(samples);
+    const std::vector<double> training = QualityTarget(training_input, shape, samples.size() <= training_limit).all();
+    const auto training_size = static_cast<double>(training.size());
+    const double final_work = samples.size() <= training_limit ? 0.0 : static_cast<double>(samples.size());
+    JobProgress job(progress, refinement_rounds * training_size + final_work);
+
+    // A signal short enough to learn on whole is its own training: the
+    // best round's stream is then the answer, and no final search is needed.
+    const bool whole = samples.size() <= training_limit;
     std::vector<VolumeTriple> entries = initial_entries(levels, training);
     std::vector<VolumeTriple> best_entries = entries;
     double best_error = -1;
     std::vector<std::uint8_t> chosen(training.size());
+    std::vector<std::uint8_t> best_chosen;
     for (int round = 0; round < refinement_rounds; ++round) {
         TrellisSearch search(levels, entries);
-        if (!search.run(training, chosen, job.stage(round * training_size))) return false;
+        const auto training_target = [&](std::size_t i) { return training[i]; };
+        if (!search.run(training.size(), training_target, chosen, job.stage(round * training_size))) return false;
         const double error = heard_error(levels, entries, training, chosen);
         const bool worth_going_on = best_error < 0 || error < best_error * (1 - stop_gain);
         if (best_error < 0 || error < best_error) {
             best_error = error;
             best_entries = entries;
+            if (whole) best_chosen = chosen;
         }
         if (!worth_going_on) break;
         entries = refine_entries(levels, entries, training, chosen);
     }
 
     // The table in order of level, so that its file reads as a scale.
-    std::stable_sort(best_entries.begin(), best_entries.end(),
-                     [&](VolumeTriple x, VolumeTriple y) { return levels.sum[x] < levels.sum[y]; });
-    out.stream.assign(samples.size(), 0);
-    TrellisSearch search(levels, best_entries);
-    if (!search.run(samples, out.stream, job.stage(refinement_rounds * training_size))) return false;
-    for (std::size_t k = 0; k < out.table.size(); ++k) {
-        out.table[k] = best_entries[std::min(k, best_entries.size() - 1)];
+    std::vector<std::uint8_t> order(best_entries.size());
+    std::iota(order.begin(), order.end(), std::uint8_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::uint8_t x, std::uint8_t y) {
+        return levels.sum[best_entries[x]] < levels.sum[best_entries[y]];
+    });
+    std::vector<VolumeTriple> sorted(best_entries.size());
+    std::vector<std::uint8_t> place(best_entries.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        sorted[k] = best_entries[order[k]];
+        place[order[k]] = static_cast<std::uint8_t>(k);
     }
-    out.preview = heard_preview(out.stream, out.table);
+    best_entries = sorted;
+    if (whole) {
+        for (std::size_t i = 0; i < samples.size(); ++i) stream[i] = place[best_chosen[i]];
+    } else {
+        TrellisSearch search(levels, best_entries);
+        const QualityTarget target(samples, shape, true);
+        if (!search.run(samples.size(), target, stream, job.stage(refinement_rounds * training_size))) return false;
+    }
+    for (std::size_t k = 0; k < table.size(); ++k) table[k] = best_entries[std::min(k, best_entries.size() - 1)];
     return true;
 }

@@ -3,10 +3,12 @@
 // formats as the exact search, chosen for what the cartridge really plays.
 // The engine writes volumes A, B and C one after the other, so each sample
 // period begins with a mix of the old and new triple (period_levels.h);
+// the search aims at the input made ready for that (quality_target.h);
 // the table is refined for the signal (table_refinement.h) and the stream
 // found by a Viterbi search over the whole signal (trellis_search.h). The
 // exact search stays the default everywhere.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -16,7 +18,8 @@
 struct QualityConversion {
     std::vector<std::uint8_t> stream;    // one table index per sample
     VolumeTable table{};                 // psgtable.bin's 256 triples
-    std::vector<std::int16_t> preview;   // what each sample period sounds like on the cartridge
+    std::vector<std::int16_t> preview;   // what the cartridge sounds like, at the stream's rate
+    double gain = 0;                     // heard level per unit of input sample (the exact search's is 1)
 };
 
 // samples: mono signed 16-bit, one per sample the engine plays, as
@@ -25,6 +28,15 @@ struct QualityConversion {
 // samples always give the same bytes.
 bool convert_for_quality(std::span<const std::int16_t> samples, ProgressSink& progress, QualityConversion& out);
 
-// The preview samples of a stream through a table: each sample period's
-// heard level, minus 32768, rounded and held within 16 bits.
+// The same without the preview, the stream written into stream (as many
+// bytes as samples), for a caller that renders the preview where it wants.
+bool search_for_quality(std::span<const std::int16_t> samples, ProgressSink& progress,
+                        std::span<std::uint8_t> stream, VolumeTable& table, double& gain);
+
+// The preview samples of a stream through a table: the heard level in the
+// middle of each sample period (heard_levels.h), minus 32768, rounded and
+// held within 16 bits.
 std::vector<std::int16_t> heard_preview(std::span<const std::uint8_t> stream, const VolumeTable& table);
+// The same, handed to take one by one.
+void heard_preview(std::span<const std::uint8_t> stream, const VolumeTable& table,
+                   const std::function<void(std::int16_t)>& take);

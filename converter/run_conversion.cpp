@@ -109,20 +109,19 @@ bool exact_search(std::int32_t n, const Buffers& buffers, ProgressSink& progress
                            buffers.preview + mono_wav_header_size, progress);
 }
 
-bool quality_search(std::int32_t n, const Buffers& buffers, ProgressSink& progress, VolumeTable& table)
+bool quality_search(std::int32_t n, const Buffers& buffers, ProgressSink& progress, VolumeTable& table,
+                    double& gain)
 {
-    QualityConversion out;
-    if (!convert_for_quality(std::span(buffers.samples, static_cast<std::size_t>(n)), progress, out)) {
-        return false;
-    }
-    table = out.table;
-    std::copy(out.stream.begin(), out.stream.end(), buffers.stream);
+    // Straight into the buffers: an hour of sound is no copy more.
+    const auto count = static_cast<std::size_t>(n);
+    const std::span stream(buffers.stream, count);
+    if (!search_for_quality(std::span(buffers.samples, count), progress, stream, table, gain)) return false;
     std::uint8_t* preview = buffers.preview + mono_wav_header_size;
-    for (std::int16_t sample : out.preview) {
+    heard_preview(stream, table, [&](std::int16_t sample) {
         const auto bits = static_cast<std::uint16_t>(sample);
         *preview++ = static_cast<std::uint8_t>(bits & 0xFF);
         *preview++ = static_cast<std::uint8_t>(bits >> 8);
-    }
+    });
     return true;
 }
 
@@ -136,7 +135,7 @@ bool search_and_write(const std::string& path, const WavContents& wav, const Buf
     progress.open_progress();
     busy = true;
     VolumeTable table{};
-    const bool done = options.quality_search ? quality_search(n, buffers, progress, table)
+    const bool done = options.quality_search ? quality_search(n, buffers, progress, table, report.quality_gain)
                                              : exact_search(n, buffers, progress, table);
     if (!done) return false;
 

@@ -48,6 +48,7 @@ struct ConversionReport {
     std::string failed_output;  // the output that could not be saved, if one
     bool cancelled = false;
     Fault fault;                // the closing failure in parts, when a file failed
+    double quality_gain = 0;    // with quality_search: heard level per unit of input (the exact search's is 1)
     std::vector<std::uint8_t> stream;  // with keep_outputs, once written
     std::vector<std::uint8_t> table;
 };

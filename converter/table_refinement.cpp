@@ -43,16 +43,19 @@ double carry_before(const PeriodLevels& levels, std::span<const VolumeTriple> en
 struct EntryDemand {
     std::array<double, 3> count{};
     std::array<double, 3> wanted{};
+    // The jumps in carry it makes with its neighbours (period_levels.h):
+    // how many, and the sum of the neighbours' carries.
+    double jumps = 0;
+    double neighbour_carry = 0;
     double total() const { return count[0] + count[1] + count[2]; }
 };
 enum Part { steady_part = 0, carry_part = 1, sum_part = 2 };
 
 }  // namespace
 
-std::vector<VolumeTriple> initial_entries(const PeriodLevels& levels, std::span<const std::int16_t> samples)
+std::vector<VolumeTriple> initial_entries(const PeriodLevels& levels, std::span<const double> targets)
 {
-    std::vector<double> sorted(samples.size());
-    std::transform(samples.begin(), samples.end(), sorted.begin(), sample_level);
+    std::vector<double> sorted(targets.begin(), targets.end());
     std::sort(sorted.begin(), sorted.end());
     const double low = sorted.empty() ? top_level / 2 : sorted.front();
     const double high = sorted.empty() ? top_level / 2 : sorted.back();
@@ -69,19 +72,20 @@ std::vector<VolumeTriple> initial_entries(const PeriodLevels& levels, std::span<
 }
 
 double heard_error(const PeriodLevels& levels, std::span<const VolumeTriple> entries,
-                   std::span<const std::int16_t> samples, std::span<const std::uint8_t> chosen)
+                   std::span<const double> targets, std::span<const std::uint8_t> chosen)
 {
     double total = 0;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        const double error =
-            sample_level(samples[i]) - levels.steady[entries[chosen[i]]] - carry_before(levels, entries, chosen, i);
-        total += error * error;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const double carry = carry_before(levels, entries, chosen, i);
+        const double error = targets[i] - levels.steady[entries[chosen[i]]] - carry;
+        const double jump = carry - levels.carry[entries[chosen[i]]];
+        total += error * error + levels.jump_weight * jump * jump;
     }
     return total;
 }
 
 std::vector<VolumeTriple> refine_entries(const PeriodLevels& levels, std::span<const VolumeTriple> entries,
-                                         std::span<const std::int16_t> samples, std::span<const std::uint8_t> chosen)
+                                         std::span<const double> targets, std::span<const std::uint8_t> chosen)
 {
     const std::size_t count = entries.size();
     std::vector<EntryDemand> demand(count);
@@ -90,8 +94,8 @@ std::vector<VolumeTriple> refine_entries(const PeriodLevels& levels, std::span<c
     constexpr int bands = 256;
     std::array<double, bands> band_error{};
     std::array<double, bands> band_weighted_level{};
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        const double target = sample_level(samples[i]);
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const double target = targets[i];
         const std::uint8_t q = chosen[i];
         const double carry = carry_before(levels, entries, chosen, i);
         const double want_steady = target - carry;
@@ -105,7 +109,11 @@ std::vector<VolumeTriple> refine_entries(const PeriodLevels& levels, std::span<c
                 const std::uint8_t p = chosen[i - 1];
                 demand[p].count[carry_part] += 1;
                 demand[p].wanted[carry_part] += target - levels.steady[entries[q]];
+                demand[p].jumps += 1;
+                demand[p].neighbour_carry += levels.carry[entries[q]];
             }
+            demand[q].jumps += 1;
+            demand[q].neighbour_carry += carry;
         }
         const double error = want_steady - levels.steady[entries[q]];
         const int band = std::clamp(static_cast<int>(want_steady / (top_level + 1) * bands), 0, bands - 1);
@@ -138,6 +146,7 @@ std::vector<VolumeTriple> refine_entries(const PeriodLevels& levels, std::span<c
             for (std::size_t part = 0; part < 3; ++part) {
                 cost += parts[part] * (d.count[part] * parts[part] - 2 * d.wanted[part]);
             }
+            cost += levels.jump_weight * parts[carry_part] * (d.jumps * parts[carry_part] - 2 * d.neighbour_carry);
             if (cost < best_cost) {
                 best_cost = cost;
                 best = t;

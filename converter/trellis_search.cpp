@@ -20,13 +20,13 @@ constexpr double beam = 1e7;
 // while it draws, a period may be some 15 shorter or 69 longer. Since the
 // mixed states last the same T-states whatever the period, a period of
 // length L really sounds (carry before - carry now) x (509 / L - 1) away
-// from the model. `spread` is the mean square of that factor over the
+// from the model. `jitter_spread` is the mean square of that factor over the
 // engine's paths, so a jump in carry is charged what it costs on average.
-constexpr double spread = 0.002;
+constexpr double jitter_spread = 0.002;
 }  // namespace
 
 TrellisSearch::TrellisSearch(const PeriodLevels& levels, std::span<const VolumeTriple> entries)
-    : silent_carry_(levels.carry[silent_triple])
+    : spread_(jitter_spread + levels.jump_weight), silent_carry_(levels.carry[silent_triple])
 {
     const std::size_t count = entries.size();
     for (VolumeTriple triple : entries) {
@@ -38,7 +38,7 @@ TrellisSearch::TrellisSearch(const PeriodLevels& levels, std::span<const VolumeT
     by_steady_down_ = by_carry_;
     std::stable_sort(by_carry_.begin(), by_carry_.end(),
                      [&](std::uint8_t x, std::uint8_t y) { return carry_[x] < carry_[y]; });
-    const auto key = [&](std::uint8_t entry) { return steady_[entry] - spread * carry_[entry]; };
+    const auto key = [&](std::uint8_t entry) { return steady_[entry] - spread_ * carry_[entry]; };
     std::stable_sort(by_steady_down_.begin(), by_steady_down_.end(),
                      [&](std::uint8_t x, std::uint8_t y) { return key(x) > key(y); });
     for (std::uint8_t entry : by_steady_down_) steady_down_.push_back(key(entry));
@@ -85,7 +85,7 @@ void TrellisSearch::sweep(double target, std::span<const Line> lines, std::uint8
         steady_down_.begin());
     const auto to = static_cast<std::size_t>(
         std::upper_bound(steady_down_.begin(), steady_down_.end(),
-                         target - carry_high_ * (1 + spread) - reach, descending) -
+                         target - carry_high_ * (1 + spread_) - reach, descending) -
         steady_down_.begin());
     const std::size_t first = from > 0 && from >= to ? from - 1 : from;
     const std::size_t end = std::max(to, std::min(from + 1, steady_down_.size()));
@@ -98,7 +98,7 @@ void TrellisSearch::sweep(double target, std::span<const Line> lines, std::uint8
     for (std::size_t k = first; k < end; ++k) {
         const std::uint8_t entry = by_steady_down_[k];
         const double r = target - steady_[entry];
-        const double query = r + spread * carry_[entry];
+        const double query = r + spread_ * carry_[entry];
         double best = hull[at].offset - 2 * hull[at].carry * query;
         while (at + 1 < size) {
             const double next = hull[at + 1].offset - 2 * hull[at + 1].carry * query;
@@ -106,7 +106,7 @@ void TrellisSearch::sweep(double target, std::span<const Line> lines, std::uint8
             best = next;
             ++at;
         }
-        best += r * r + spread * carry_[entry] * carry_[entry];
+        best += r * r + spread_ * carry_[entry] * carry_[entry];
         cost_[entry] = best;
         back[entry] = hull[at].entry;
         least = std::min(least, best);
@@ -128,11 +128,10 @@ void TrellisSearch::trace_back(std::size_t last, std::size_t first, std::size_t 
     }
 }
 
-bool TrellisSearch::run(std::span<const std::int16_t> samples, std::span<std::uint8_t> chosen,
-                        const std::function<bool(std::size_t)>& keep_going)
+bool TrellisSearch::run(std::size_t n, const std::function<double(std::size_t)>& target,
+                        std::span<std::uint8_t> chosen, const std::function<bool(std::size_t)>& keep_going)
 {
     const std::size_t count = steady_.size();
-    const std::size_t n = samples.size();
     const auto cheapest = [&] {
         return static_cast<int>(std::min_element(cost_.begin(), cost_.end()) - cost_.begin());
     };
@@ -140,15 +139,15 @@ bool TrellisSearch::run(std::span<const std::int16_t> samples, std::span<std::ui
     for (std::size_t i = 0; i < n; ++i) {
         if (i == 0) {
             const Line silent{silent_carry_, silent_carry_ * silent_carry_, 0};
-            sweep(sample_level(samples[i]), std::span(&silent, 1), &back_[0]);
+            sweep(target(i), std::span(&silent, 1), &back_[0]);
         } else {
             // The states still alive, by rising carry.
             std::size_t alive = 0;
             for (std::uint8_t entry : by_carry_) {
-                lines_[alive] = {carry_[entry], (1 + spread) * carry_[entry] * carry_[entry] + cost_[entry], entry};
+                lines_[alive] = {carry_[entry], (1 + spread_) * carry_[entry] * carry_[entry] + cost_[entry], entry};
                 alive += cost_[entry] < std::numeric_limits<double>::infinity() ? 1 : 0;
             }
-            sweep(sample_level(samples[i]), std::span(lines_).first(alive), &back_[(i % window) * count]);
+            sweep(target(i), std::span(lines_).first(alive), &back_[(i % window) * count]);
         }
         if ((i + 1) % look_back == 0 && i + 1 >= window) {
             // Trace from the best state now; keep only the older half,

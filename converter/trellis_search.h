@@ -6,8 +6,9 @@
 //
 // For each new triple q the best previous one p minimises
 //     D(p) + (r - carry(p))^2 + s (carry(p) - carry(q))^2,   r = target - steady(q),
-// the last term the average error that the engine's uneven sample periods
-// add to a jump in carry (s is small, see the source). Expanded in carry(p)
+// the last term what a jump in carry costs beyond the period's mean: the
+// in-band error of the mixed states at the period's start (period_levels.h)
+// and the average error the engine's uneven sample periods add to it. Expanded in carry(p)
 // this is a minimum over lines (slope -2 carry(p), offset (1 + s) carry(p)^2
 // + D(p)) taken at r + s carry(q), so one sweep along the lower envelope of
 // the lines answers every new triple. Each sample thus costs a number of
@@ -30,11 +31,12 @@ public:
     // entries: distinct triples, at most 256.
     TrellisSearch(const PeriodLevels& levels, std::span<const VolumeTriple> entries);
 
-    // Writes for every sample the position in entries of its triple; the
+    // Writes for each of n samples, whose wanted levels target(i) gives,
+    // the position in entries of its triple; the
     // sample before the first holds the silent triple. keep_going is asked
     // every few thousand samples with the count done; when it answers false
     // the search stops and returns false.
-    bool run(std::span<const std::int16_t> samples, std::span<std::uint8_t> chosen,
+    bool run(std::size_t n, const std::function<double(std::size_t)>& target, std::span<std::uint8_t> chosen,
              const std::function<bool(std::size_t)>& keep_going);
 
 private:
@@ -60,5 +62,6 @@ private:
     std::vector<Line> hull_;
     std::vector<Line> lines_;
     std::vector<std::uint8_t> back_;            // ring of back-pointer rows
+    double spread_ = 0;
     double silent_carry_ = 0;
 };

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "psg_write.h"
+
 // The PSG's ports on the MSX.
 inline constexpr std::uint8_t psg_select_port = 0xA0;
 inline constexpr std::uint8_t psg_write_port = 0xA1;
@@ -20,11 +22,6 @@ inline constexpr std::uint8_t volume_c = 10;
 inline constexpr std::uint8_t port_a = 14;   // the joystick port
 }  // namespace psg_register
 
-struct PsgWrite {
-    std::uint64_t clock = 0;  // T-state of the OUT's write cycle
-    std::uint8_t reg = 0;     // 0-15
-    std::uint8_t value = 0;   // as written (the register keeps the bits it has)
-};
 
 class Psg {
 public:

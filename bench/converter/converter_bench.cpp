@@ -16,7 +16,7 @@
 #include <sys/resource.h>
 #include <vector>
 
-#include "heard_comparison.h"
+#include "mode_comparison.h"
 #include "reference_search.h"
 #include "search_pass.h"
 #include "test_signals.h"

@@ -1,12 +1,26 @@
 // The exact search and the quality search (`trivox convert --quality`) side
-// by side on generated signals at the engine's 7033 Hz: the SNR of what the
-// cartridge plays (each sample period's level under the engine's write
-// timing) against the input, the speed as a multiple of real time (in
-// processor time, which other work on the machine does not inflate) and the
-// peak RSS (taken before the test machine runs). Each conversion runs in a
-// child process of its own, so that its peak RSS is its own.
+// by side on generated signals at the engine's 7033 Hz. Two measures of what
+// the cartridge plays against the input:
+//   - in band: the PSG staircase of every volume write at its time,
+//     band-limited below 3.4 kHz, against the input band-limited the same
+//     way, best lag and gain (common/heard_comparison.h): what is heard;
+//   - period average: each sample period's mean level under the engine's
+//     write timing, the figure earlier versions judged by, which cannot see
+//     the mixed states inside a period.
+// Both from the converter's model over the whole signal, and in band on the
+// test machine too (the engine playing the stream through the table while it
+// draws, its PSG log rendered as heard) over the first MACHINE_SECONDS. Then
+// the speed as a multiple of real time (processor time, which other work on
+// the machine does not inflate) and the peak RSS (taken before the test
+// machine runs). Each conversion runs in a child process of its own, so that
+// its peak RSS is its own. With LONG_SECONDS, a last row converts that much
+// music for speed and memory alone.
 //
-// usage: quality_bench [SECONDS [MACHINE_SECONDS]]     (60 and 5 by default)
+// Any WAV files named after the figures (mono or stereo, 8 or 16 bits, taken
+// as they are at the engine's rate: resample them first) are measured in
+// their rows too, up to SECONDS of each.
+//
+// usage: quality_bench [SECONDS [MACHINE_SECONDS [LONG_SECONDS [WAV...]]]]   (60, 5 and 0 by default)
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,21 +30,28 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
-#include "heard_comparison.h"
 #include "machine_playback.h"
+#include "mode_comparison.h"
 #include "quality_search.h"
 #include "test_signals.h"
+#include "wav_reader.h"
 
 namespace {
 
 constexpr double rate = 7033.0;
 
 struct Result {
-    double snr = 0;
-    double machine_snr = 0;  // on the test machine, over the first machine_seconds
-    double seconds = 0;
+    double period_average = NAN;  // dB
+    double in_band = NAN;         // dB, the model
+    double machine = NAN;         // dB, in band on the test machine
+    double gain = NAN;            // heard level per unit of input, on the test machine
+    double seconds = 0;        // processor time
+    double audio_seconds = 0;  // of the input
     double rss_mib = 0;
 };
 
@@ -39,62 +60,86 @@ struct Signal {
     std::function<std::vector<std::int16_t>(std::size_t)> make;
 };
 
-// The SNR of what the test machine plays of the first samples of a stream.
-double machine_snr_db(const std::vector<std::int16_t>& input, std::span<const std::uint8_t> stream,
-                      const VolumeTable& table, std::size_t count)
+// In band on the test machine, over the first samples of a stream.
+HeardComparison on_machine(const std::vector<std::int16_t>& input, std::span<const std::uint8_t> stream,
+                           const VolumeTable& table, std::size_t count)
 {
     count = std::min(count, stream.size());
     const MachinePlayback played = play_on_test_machine(stream.first(count), table);
-    if (played.heard.size() < count) return NAN;
-    std::vector<std::int16_t> heard(count);
-    for (std::size_t i = 0; i < count; ++i) heard[i] = static_cast<std::int16_t>(std::lround(played.heard[i]));
-    return snr_db(std::vector<std::int16_t>(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(count)), heard);
+    if (played.in_band.size() < count) return {};
+    return in_band(std::span(input).first(count),
+                   std::vector<double>(played.in_band.begin(), played.in_band.begin() + static_cast<std::ptrdiff_t>(count)));
 }
 
-Result convert(const Signal& signal, std::size_t n, std::size_t machine_count, bool quality)
+Result convert(const Signal& signal, std::size_t n, std::size_t machine_count, bool quality, bool measure)
 {
     const std::vector<std::int16_t> input = signal.make(n);
     const std::clock_t start = std::clock();
-    std::vector<std::int16_t> heard;
     std::vector<std::uint8_t> stream;
     VolumeTable table{};
     if (quality) {
         SilentProgress progress;
         QualityConversion out;
         convert_for_quality(input, progress, out);
-        heard = std::move(out.preview);
         stream = std::move(out.stream);
         table = out.table;
     } else {
         exact_search(input, stream, table);
-        heard = heard_preview(stream, table);
     }
     Result result;
     result.seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-    result.snr = snr_db(input, heard);
+    result.audio_seconds = static_cast<double>(input.size()) / rate;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     result.rss_mib = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    result.machine_snr = machine_snr_db(input, stream, table, machine_count);
+    if (!measure) return result;
+    result.period_average = period_average_snr_db(input, stream, table);
+    result.in_band = in_band(input, stream, table).snr_db;
+    const HeardComparison machine = on_machine(input, stream, table, machine_count);
+    result.machine = machine.snr_db;
+    result.gain = machine.gain;
     return result;
 }
 
-Result in_child(const Signal& signal, std::size_t n, std::size_t machine_count, bool quality)
+Result in_child(const Signal& signal, std::size_t n, std::size_t machine_count, bool quality, bool measure = true)
 {
     int pipe_ends[2];
     if (pipe(pipe_ends) != 0) std::exit(1);
     const pid_t child = fork();
     if (child == 0) {
-        const Result result = convert(signal, n, machine_count, quality);
+        const Result result = convert(signal, n, machine_count, quality, measure);
         if (write(pipe_ends[1], &result, sizeof result) != static_cast<ssize_t>(sizeof result)) _exit(1);
         _exit(0);
     }
     close(pipe_ends[1]);
     Result result;
-    if (read(pipe_ends[0], &result, sizeof result) != static_cast<ssize_t>(sizeof result)) result.snr = NAN;
+    if (read(pipe_ends[0], &result, sizeof result) != static_cast<ssize_t>(sizeof result)) result.seconds = NAN;
     close(pipe_ends[0]);
     waitpid(child, nullptr, 0);
     return result;
+}
+
+// The same music 40 dB down: its peak at -40 dBFS.
+std::vector<std::int16_t> quiet(std::vector<std::int16_t> loud)
+{
+    int peak = 1;
+    for (std::int16_t s : loud) peak = std::max(peak, std::abs(static_cast<int>(s)));
+    const double scale = 327.67 / peak;
+    for (std::int16_t& s : loud) s = static_cast<std::int16_t>(std::lround(s * scale));
+    return loud;
+}
+
+// The samples of a WAV file, at most count of them; empty when unreadable.
+std::vector<std::int16_t> wav_samples(const std::string& path, std::size_t count)
+{
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<std::uint8_t> image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const WavContents wav = read_wav(image.data(), static_cast<std::int32_t>(image.size()), WavReading::tolerant);
+    if (!wav.message.empty()) return {};
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(wav.sample_count));
+    normalise_samples(wav.format, image.data() + wav.data_start, wav.sample_count, samples.data());
+    if (samples.size() > count) samples.resize(count);
+    return samples;
 }
 
 }  // namespace
@@ -103,29 +148,58 @@ int main(int argc, char** argv)
 {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 60.0;
     const double machine_seconds = argc > 2 ? std::atof(argv[2]) : 5.0;
+    const double long_seconds = argc > 3 ? std::atof(argv[3]) : 0.0;
     const auto n = static_cast<std::size_t>(seconds * rate);
     const auto machine_count = static_cast<std::size_t>(machine_seconds * rate);
-    const std::vector<Signal> signals{
+    std::vector<Signal> signals{
         {"music-like", [](std::size_t count) { return test_signals::music_like(count, rate); }},
         {"speech-like", [](std::size_t count) { return test_signals::speech_like(count, rate); }},
         {"drum-like", [](std::size_t count) { return test_signals::drum_like(count, rate); }},
         {"chirp", [](std::size_t count) { return test_signals::sine_sweep(count, rate); }},
+        {"quiet music", [](std::size_t count) { return quiet(test_signals::music_like(count, rate)); }},
     };
-    std::printf("quality_bench: %.0f s of each signal at %.0f Hz (%zu samples). SNR of the heard levels\n"
-                "(each sample period under the engine's write timing) against the input, over the whole\n"
-                "signal, and on the test machine (the engine playing the stream through the table while it\n"
-                "draws, its PSG log rendered at every T-state) over the first %.0f s.\n\n",
+    std::vector<std::string> names;
+    for (int k = 4; k < argc; ++k) names.emplace_back(argv[k]);
+    for (const std::string& name : names) {
+        if (wav_samples(name, 1).empty()) {
+            std::fprintf(stderr, "quality_bench: %s: not a WAV file it can read\n", name.c_str());
+            return 1;
+        }
+        const std::string& path = name;
+        const std::size_t slash = name.find_last_of('/');
+        signals.push_back({name.c_str() + (slash == std::string::npos ? 0 : slash + 1),
+                           [path](std::size_t count) { return wav_samples(path, count); }});
+    }
+    std::printf("quality_bench: %.0f s of each signal at %.0f Hz (%zu samples).\n"
+                "in band: the PSG staircase of every write at its time, low-passed at 3.4 kHz, against the\n"
+                "input band-limited the same way (best lag and gain) - the model over the whole signal, and\n"
+                "on the test machine (MSX: the engine playing while it draws, its PSG log) over the first %.0f s;\n"
+                "avg: each sample period's mean level under the write timing (the earlier measure), best gain.\n"
+                "The first 60 ms (the rise from the engine's silent start) are left out of all three.\n\n",
                 seconds, rate, n, machine_seconds);
-    std::printf("%-12s | %9s %9s %8s | %9s %9s | %10s %11s | %9s %9s\n", "input", "exact dB", "quality", "gain",
-                "exact MSX", "qual. MSX", "exact xRT", "quality xRT", "exact MiB", "qual. MiB");
+    std::printf("%-12s | %8s %8s %8s | %8s %8s %8s %6s | %7s %7s | %6s %6s\n", "", "exact", "exact", "exact",
+                "quality", "quality", "quality", "", "exact", "quality", "exact", "qual.");
+    std::printf("%-12s | %8s %8s %8s | %8s %8s %8s %6s | %7s %7s | %6s %6s\n", "input", "avg dB", "band dB",
+                "MSX dB", "avg dB", "band dB", "MSX dB", "gain", "xRT", "xRT", "MiB", "MiB");
     for (const Signal& signal : signals) {
         const Result exact = in_child(signal, n, machine_count, false);
         const Result quality = in_child(signal, n, machine_count, true);
-        std::printf("%-12s | %9.1f %9.1f %+8.1f | %9.1f %9.1f | %10.1f %11.1f | %9.1f %9.1f\n", signal.name,
-                    exact.snr, quality.snr, quality.snr - exact.snr, exact.machine_snr, quality.machine_snr,
-                    seconds / exact.seconds, seconds / quality.seconds, exact.rss_mib, quality.rss_mib);
+        std::printf("%-12s | %8.1f %8.1f %8.1f | %8.1f %8.1f %8.1f %6.2f | %7.1f %7.1f | %6.1f %6.1f\n", signal.name,
+                    exact.period_average, exact.in_band, exact.machine, quality.period_average, quality.in_band,
+                    quality.machine, quality.gain, exact.audio_seconds / exact.seconds, quality.audio_seconds / quality.seconds,
+                    exact.rss_mib, quality.rss_mib);
     }
-    std::printf("\nGoals: quality >= 34 dB on music-like, >= 30 dB on speech-like, >= 12 dB above exact on\n"
-                "every input; >= 10x real time; peak RSS < 200 MiB.\n");
+    if (long_seconds > 0) {
+        const auto long_n = static_cast<std::size_t>(long_seconds * rate);
+        const Result exact = in_child(signals[0], long_n, 0, false, false);
+        const Result quality = in_child(signals[0], long_n, 0, true, false);
+        std::printf("%-12s | %8s %8s %8s | %8s %8s %8s %6s | %7.1f %7.1f | %6.1f %6.1f\n", "music, long", "", "", "",
+                    "", "", "", "", exact.audio_seconds / exact.seconds, quality.audio_seconds / quality.seconds, exact.rss_mib,
+                    quality.rss_mib);
+    }
+    std::printf("\ngain: the quality search's heard level per unit of input on the MSX (the exact search's is 1).\n"
+                "Goals (MSX, in band): quality >= 30 dB on music-like, >= 27 dB on speech-like, >= 10 dB above\n"
+                "exact on those, >= 8 dB above exact on every other input; >= 10x real time; peak RSS < 50 MiB\n"
+                "for an hour of sound (LONG_SECONDS 3600).\n");
     return 0;
 }

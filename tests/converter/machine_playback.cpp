@@ -1,9 +1,17 @@
 #include "machine_playback.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "heard_band.h"
+#include "heard_sound.h"
 #include "psg_wav.h"
 
 namespace {
 constexpr std::size_t samples_per_frame = 234;  // two ticks at 7033 Hz, a little over
+// Longer than any period of the playback paths (509, some 69 more while drawing).
+constexpr std::uint64_t held_period = sample_period_tstates + 100;
 }
 
 MachinePlayback play_on_test_machine(std::span<const std::uint8_t> stream, const VolumeTable& table)
@@ -20,6 +28,7 @@ MachinePlayback play_on_test_machine(std::span<const std::uint8_t> stream, const
     write_volume_table_planes(table, config.cartridge.data() + 16);
     Machine machine(config);
     MachinePlayback played;
+    int volumes[3] = {0, 0, 0};
     if (!run_to_playback(machine, clip.type)) return played;
     machine.run_for((stream.size() + 100) * 600);
     played.samples = played_samples(machine.psg());
@@ -42,6 +51,36 @@ MachinePlayback play_on_test_machine(std::span<const std::uint8_t> stream, const
         double total = 0;
         for (std::int16_t level : levels) total += level;
         played.heard.push_back(total / static_cast<double>(levels.size()));
+    }
+
+    // In band: the same log as heard, in the middle of each sample period.
+    // The tick interrupt holds a sample some 300 T-states longer than any
+    // playback path does; that stretch is cut out (every later write comes
+    // that much earlier), so that what is compared is the playback's sound.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> cuts{{0, 0}};  // from this clock on, so much cut
+    for (std::size_t i = 0; i + 1 < played.samples.size(); ++i) {
+        const std::uint64_t length = played.samples[i + 1].clock - played.samples[i].clock;
+        played.periods.push_back(length);
+        if (length > held_period)
+            cuts.emplace_back(played.samples[i + 1].clock, cuts.back().second + length - sample_period_tstates);
+    }
+    const auto without_holds = [&](std::uint64_t clock) {
+        const auto after = std::upper_bound(cuts.begin(), cuts.end(), std::make_pair(clock, ~std::uint64_t{0}));
+        return clock - std::prev(after)->second;
+    };
+    HeardStaircase staircase(engine_heard_band, 0);
+    std::size_t given = 0;
+    for (std::size_t i = 0; i + 1 < played.samples.size(); ++i) {
+        const double moment = static_cast<double>(without_holds(played.samples[i].clock)) + sample_period_tstates / 2.0;
+        for (; given < played.log.size(); ++given) {
+            const PsgWrite& write = played.log[given];
+            const std::uint64_t clock = without_holds(write.clock);
+            if (static_cast<double>(clock) >= moment + staircase.reach()) break;
+            if (write.reg < 8 || write.reg > 10) continue;
+            volumes[write.reg - 8] = write.value & 15;
+            staircase.step(clock, psg_volume_level(volumes[0], volumes[1], volumes[2]));
+        }
+        played.in_band.push_back(staircase.at(moment));
     }
     return played;
 }

@@ -3,7 +3,8 @@
 // cartridge of short frames, every third with changed blocks, so that samples
 // go out from the wait, the refill and between blocks. What it played is
 // rebuilt from the PSG log by the machine's own renderer at every T-state and
-// averaged over each sample period (one channel A write to the next).
+// averaged over each sample period (one channel A write to the next), and
+// band-limited as a listener hears it.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -16,6 +17,9 @@ struct MachinePlayback {
     std::vector<Sample> samples;      // the triples as the engine sent them
     std::vector<PsgWrite> log;        // every PSG write
     std::vector<double> heard;        // per sample period, minus 32768; one fewer than samples
+    std::vector<double> in_band;      // heard in band (heard_sound.h) in the middle of each period,
+                                      // the tick interrupt's holds cut out; one fewer than samples
+    std::vector<std::uint64_t> periods;  // T-states from each sample to the next
 };
 
 // Plays at least the whole stream (empty result when the machine does not

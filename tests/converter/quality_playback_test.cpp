@@ -1,12 +1,13 @@
 // The quality search's preview against the test machine: a cartridge plays
-// the stream through the table while it draws, and each sample period's level
-// in the machine's PSG log (machine_playback.h) is what the preview says, far
-// closer than the plain level sums of the triples would be.
+// the stream through the table while it draws, and its PSG log heard in band
+// (machine_playback.h) is what the preview says, far closer than the plain
+// level sums of the triples would be.
 #include <cmath>
 #include <gtest/gtest.h>
 
-#include "heard_comparison.h"
-#include "level_table.h"
+#include "mode_comparison.h"
+#include "heard_band.h"
+#include "heard_sound.h"
 #include "machine_playback.h"
 #include "quality_search.h"
 #include "test_signals.h"
@@ -46,18 +47,28 @@ TEST(QualityPlayback, PreviewAgreesWithWhatTheTestMachinePlays)
         ASSERT_EQ(log[k + 2].clock - log[k].clock, static_cast<std::uint64_t>(volume_c_delay));
     }
 
-    std::vector<double> preview, level_sums;
+    // In band: the preview against the machine's own log rendered as heard,
+    // and, to show that the write timing is what brings them together, the
+    // triples' level sums held from each channel A write.
+    HeardStaircase sums(engine_heard_band, 0);
+    std::vector<double> preview, played_levels, level_sums;
+    std::size_t given = 0;
     for (std::size_t i = 0; i < n; ++i) {
+        const double moment = static_cast<double>(samples[i].clock) + sample_period_tstates / 2.0;
+        for (; given < samples.size() && static_cast<double>(samples[given].clock) < moment + sums.reach(); ++given)
+            sums.step(samples[given].clock, psg_volume_level(samples[given].a, samples[given].b, samples[given].c));
+        const double sum = sums.at(moment) - 32768.0;
+        if (std::isnan(played.in_band[i])) continue;
         preview.push_back(out.preview[i]);
-        level_sums.push_back(level_table[samples[i].a] + level_table[samples[i].b] + level_table[samples[i].c] -
-                             32768.0);
+        played_levels.push_back(played.in_band[i] - 32768.0);
+        level_sums.push_back(sum);
     }
-    const std::vector<double> played_levels(played.heard.begin(), played.heard.begin() + n);
+    ASSERT_GT(played_levels.size(), n * 9 / 10);
     const double with_timing = agreement_db(played_levels, preview);
     const double without_timing = agreement_db(played_levels, level_sums);
-    EXPECT_GE(with_timing, 40.0);
+    EXPECT_GE(with_timing, 35.0);
     EXPECT_GE(with_timing, without_timing + 10.0) << "with timing " << with_timing << " dB, without "
-                                                   << without_timing << " dB";
+                                                  << without_timing << " dB";
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 // The quality search on short generated signals: what it hands back is well
-// formed, sounds far better than the exact search's result when both are
-// played with the engine's write timing, and never varies.
+// formed, sounds far better in band than the exact search's result when both
+// are played with the engine's write timing, and never varies.
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 
-#include "heard_comparison.h"
+#include "engine_timing.h"
+#include "mode_comparison.h"
 #include "period_levels.h"
 #include "quality_search.h"
+#include "quality_target.h"
 #include "test_signals.h"
 #include "volume_write_timing.h"
 
@@ -48,20 +52,43 @@ TEST(QualitySearch, WriteTimingComesFromTheEngine)
     EXPECT_DOUBLE_EQ(levels.carry[0x00F], 21845.0 * 90 / 509);
 }
 
+TEST(QualitySearch, EmphasisUndoesTheHoldsDroopInBand)
+{
+    // Holding each sample for its period passes f (cycles per sample) times
+    // sinc(f); the target's emphasis makes up for it across the band heard.
+    const std::span<const double> taps = emphasis_taps();
+    const double middle = static_cast<double>(taps.size() / 2);
+    for (const double hz : {0.0, 500.0, 1500.0, 2500.0, 3300.0}) {
+        const double f = hz / engine_samples_per_second;
+        double response = 0;
+        for (std::size_t k = 0; k < taps.size(); ++k)
+            response += taps[k] * std::cos(2 * 3.14159265358979 * f * (static_cast<double>(k) - middle));
+        const double hold = f == 0 ? 1.0 : std::sin(3.14159265358979 * f) / (3.14159265358979 * f);
+        EXPECT_NEAR(20 * std::log10(response * hold), 0.0, 0.3) << hz << " Hz";
+    }
+}
+
 struct SignalCase {
     const char* name;
     std::vector<std::int16_t> (*make)(std::size_t);
+    double margin_db;  // in band, over the exact search
+    double least_db;   // in band
 };
 
 class QualityOnSignals : public ::testing::TestWithParam<SignalCase> {};
 
-TEST_P(QualityOnSignals, BeatsTheExactSearchByAClearMargin)
+TEST_P(QualityOnSignals, BeatsTheExactSearchInBandByAClearMargin)
 {
-    const std::vector<std::int16_t> input = GetParam().make(static_cast<std::size_t>(engine_rate));
+    // As heard: every write at its time, band-limited, against the input.
+    const std::vector<std::int16_t> input = GetParam().make(2 * static_cast<std::size_t>(engine_rate));
     const QualityConversion out = quality(input);
-    const double exact = snr_db(input, exact_search_heard(input));
-    const double ours = snr_db(input, out.preview);
-    EXPECT_GE(ours, exact + 12.0) << "exact " << exact << " dB, quality " << ours << " dB";
+    std::vector<std::uint8_t> stream;
+    VolumeTable table{};
+    exact_search(input, stream, table);
+    const double exact = in_band(input, stream, table).snr_db;
+    const double ours = in_band(input, out.stream, out.table).snr_db;
+    EXPECT_GE(ours, exact + GetParam().margin_db) << "exact " << exact << " dB, quality " << ours << " dB";
+    EXPECT_GE(ours, GetParam().least_db) << "exact " << exact << " dB, quality " << ours << " dB";
 }
 
 TEST_P(QualityOnSignals, IsWellFormedAndTheSameEveryTime)
@@ -85,19 +112,64 @@ std::vector<std::int16_t> drums(std::size_t n) { return test_signals::drum_like(
 std::vector<std::int16_t> chirp(std::size_t n) { return test_signals::sine_sweep(n, engine_rate); }
 
 INSTANTIATE_TEST_SUITE_P(Signals, QualityOnSignals,
-                         ::testing::Values(SignalCase{"music", music}, SignalCase{"speech", speech},
-                                           SignalCase{"drums", drums}, SignalCase{"chirp", chirp}),
+                         ::testing::Values(SignalCase{"music", music, 10, 30}, SignalCase{"speech", speech, 8, 27},
+                                           SignalCase{"drums", drums, 8, 25}, SignalCase{"chirp", chirp, 8, 24}),
                          [](const auto& signal) { return std::string(signal.param.name); });
 
-TEST(QualitySearch, HoldsTheEndsOfTheRange)
+// Input a listener would call odd: each converts, and what is heard stays
+// sound. A constant is no sound at all: it is heard as one steady level
+// (its offset is not worth the levels it would take).
+TEST(QualitySearch, OddInputConverts)
 {
-    // Silence and full scale either way: the table reaches them.
-    for (const std::int16_t level : {std::int16_t{0}, std::int16_t{32767}, std::int16_t{-32768}}) {
-        const QualityConversion out = quality(test_signals::constant(2000, level));
-        for (std::size_t i = 100; i < out.preview.size(); ++i) {
-            ASSERT_NEAR(out.preview[i], level, 200) << "sample " << i << " of a constant " << level;
+    struct Case {
+        const char* name;
+        std::vector<std::int16_t> input;
+        double least_db;  // in band; 0: not measured (nothing to hear)
+    };
+    std::vector<std::int16_t> square_low(7033), square_high(7033);
+    for (std::size_t i = 0; i < 7033; ++i) {
+        square_low[i] = (i / 40) % 2 ? std::int16_t{32767} : std::int16_t{-32768};
+        square_high[i] = (i / 3) % 2 ? std::int16_t{32767} : std::int16_t{-32768};
+    }
+    const std::vector<Case> cases{
+        {"one sample", {1000}, 0},
+        {"three samples", {-32768, 32767, 0}, 0},
+        {"silence", test_signals::constant(3000, 0), 0},
+        {"full scale up", test_signals::constant(3000, 32767), 0},
+        {"full scale down", test_signals::constant(3000, -32768), 0},
+        {"square, 88 Hz, full scale", square_low, 20},
+        {"square, 1.2 kHz, full scale", square_high, 20},
+    };
+    for (const Case& c : cases) {
+        const QualityConversion out = quality(c.input);
+        ASSERT_EQ(out.stream.size(), c.input.size()) << c.name;
+        ASSERT_EQ(out.preview.size(), c.input.size()) << c.name;
+        EXPECT_GT(out.gain, 0) << c.name;
+        if (c.least_db > 0) {
+            EXPECT_GE(in_band(c.input, out.stream, out.table).snr_db, c.least_db) << c.name;
+        } else if (c.input.size() > 1000) {
+            // After the rise from the engine's silent start, one steady level.
+            const auto [low, high] = std::minmax_element(out.preview.begin() + 1000, out.preview.end());
+            EXPECT_LE(*high - *low, 300) << c.name;
         }
     }
+}
+
+// Quiet input uses the whole table as loud input does, and says the gain.
+TEST(QualitySearch, QuietInputSoundsAsWellAsLoud)
+{
+    const std::vector<std::int16_t> loud = test_signals::music_like(2 * 7033, engine_rate);
+    int peak = 1;
+    for (std::int16_t s : loud) peak = std::max(peak, std::abs(static_cast<int>(s)));
+    std::vector<std::int16_t> quiet(loud.size());
+    for (std::size_t i = 0; i < loud.size(); ++i)  // peak -40 dBFS
+        quiet[i] = static_cast<std::int16_t>(std::lround(loud[i] * 327.67 / peak));
+    const QualityConversion loud_out = quality(loud);
+    const QualityConversion quiet_out = quality(quiet);
+    const double loud_db = in_band(loud, loud_out.stream, loud_out.table).snr_db;
+    const double quiet_db = in_band(quiet, quiet_out.stream, quiet_out.table).snr_db;
+    EXPECT_GE(quiet_db, loud_db - 3.0) << "loud " << loud_db << " dB, quiet " << quiet_db << " dB";
+    EXPECT_NEAR(quiet_out.gain / loud_out.gain, peak / 327.67, 0.05 * peak / 327.67);
 }
 
 TEST(QualitySearch, NoSamplesGiveAnEmptyStream)

@@ -217,7 +217,9 @@ TEST(MakeCommand, VideoBecomesACartridgeThatShowsAndPlaysIt)
     std::vector<Sample> samples = played_samples(machine.psg());
     ASSERT_GT(samples.size(), 6000u);
     const std::uint64_t clip_start = tick_one + static_cast<std::uint64_t>(lead_in * 6 - 1) * frame_tstates_60hz;
-    const std::vector<Sample> lead_in_samples(samples.begin(), std::find_if(samples.begin(), samples.end(), [&](const Sample& x) {
+    // The sound's level first rises smoothly from the engine's silent start
+    // (some 40 ms, no click); from then on the lead-in is silent.
+    const std::vector<Sample> lead_in_samples(samples.begin() + 420, std::find_if(samples.begin(), samples.end(), [&](const Sample& x) {
                                                   return x.clock >= clip_start - msx_clock_hz / 1000;
                                               }));
     EXPECT_GT(lead_in_samples.size(), 500u);

@@ -4,6 +4,7 @@
 // English on standard error, or the summary on standard output.
 #include "convert_command.h"
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -101,9 +102,14 @@ int convert(const ConvertOptions& options)
     const std::string resampled = report.wav.format.sample_rate == searched.format.sample_rate
                                       ? ""
                                       : " (resampled from " + std::to_string(report.wav.format.sample_rate) + " Hz)";
-    std::printf("%s: %d samples at %u Hz%s (%.1f s) converted into %s, %s and %s\n", path.c_str(),
+    // The quality search scales the sound to the levels the PSG has most of.
+    char gain[64] = "";
+    if (options.quality)
+        std::snprintf(gain, sizeof gain, "; quality search at gain %.2f (%+.1f dB)", report.quality_gain,
+                      report.quality_gain > 0 ? 20 * std::log10(report.quality_gain) : 0.0);
+    std::printf("%s: %d samples at %u Hz%s (%.1f s) converted into %s, %s and %s%s\n", path.c_str(),
                 searched.sample_count, searched.format.sample_rate, resampled.c_str(), seconds,
-                report.outputs.preview.c_str(), report.outputs.stream.c_str(), report.outputs.table.c_str());
+                report.outputs.preview.c_str(), report.outputs.stream.c_str(), report.outputs.table.c_str(), gain);
     std::fflush(stdout);
     return interrupts.exit_code_or_die(0);
 }
@@ -120,7 +126,8 @@ void add_convert_command(ProgramCommandLine& line)
     command->add_flag("--quality", options->quality,
                       "search for what the cartridge really plays: a table chosen for the signal and the "
                       "best stream through it, with the engine's write timing modelled; the same files in "
-                      "the same formats, NAME_test.wav then sounding as the cartridge does")
+                      "the same formats, NAME_test.wav then the cartridge's sound as heard (every volume "
+                      "write at its time, band-limited below 3.4 kHz); the summary says the gain used")
         ->disable_flag_override();
     command->add_flag("--resample", options->resample,
                       "resample a WAV at another rate to the engine's " + std::to_string(engine_sample_rate) +

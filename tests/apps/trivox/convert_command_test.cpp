@@ -197,6 +197,9 @@ TEST_F(ConvertCommand, QualityWritesTheSameFilesInTheSameFormats)
         const ProgramRun done = trivox(arguments);
         EXPECT_EQ(done.exit_code, 0);
         EXPECT_NE(done.out.find("clip.bin"), std::string::npos) << done.out;
+        // The summary says the gain the sound was given.
+        EXPECT_NE(done.out.find("and psgtable.bin; quality search at gain "), std::string::npos) << done.out;
+        EXPECT_NE(done.out.find(" dB)\n"), std::string::npos) << done.out;
         EXPECT_EQ(files(), (std::vector<std::string>{"clip.bin", "clip.wav", "clip_test.wav", "psgtable.bin"}));
         const std::vector<std::uint8_t> stream = read_file("clip.bin");
         const std::vector<std::uint8_t> planes = read_file("psgtable.bin");

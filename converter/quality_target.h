@@ -1,0 +1,43 @@
+#pragma once
+// What the quality search aims at, in the level domain 0-65535, made from
+// the input samples so that what is heard comes nearest them:
+//   - the mean taken out: a constant offset is not sound, and the level it
+//     would take is better spent on the signal;
+//   - pre-emphasis that undoes the treble droop of holding each sample for
+//     a whole period, up to the edge of the band heard (3.4 kHz);
+//   - a gain that spreads the signal's peaks over the levels the table's
+//     triples reach densely, so that quiet input uses the whole table too;
+//   - the level it plays around rising smoothly from 0, where the engine's
+//     start-up leaves the PSG, so that the sound starts without a click.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+struct TargetShape {
+    double mean = 0;    // of the input samples
+    double gain = 0;    // target level per unit of emphasised input
+    double centre = 0;  // the level the input's mean goes to
+};
+
+// From the whole input.
+TargetShape target_shape(std::span<const std::int16_t> samples);
+
+// The targets of a run of samples: target(i) for sample i of samples.
+class QualityTarget {
+public:
+    // fade_in: the first samples rise from level 0 (the whole stream's
+    // start); off for stretches taken from inside the signal.
+    QualityTarget(std::span<const std::int16_t> samples, const TargetShape& shape, bool fade_in);
+    double operator()(std::size_t i) const;
+    std::size_t size() const { return samples_.size(); }
+    std::vector<double> all() const;
+
+private:
+    std::span<const std::int16_t> samples_;
+    TargetShape shape_;
+    bool fade_in_;
+};
+
+// The emphasis filter's taps, centred: y(i) = sum of taps[k] x(i + k - half).
+std::span<const double> emphasis_taps();
