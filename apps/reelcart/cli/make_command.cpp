@@ -58,7 +58,7 @@ private:
 std::string folder_text(const std::string& folder) { return folder + "/"; }
 
 void print_summary(const MakeOptions& options, const MakeSettings& settings, const MakeResult& result,
-                   const std::string& preview_folder)
+                   const std::string& preview_folder, const std::string& preview_video)
 {
     const SeriesResult& series = result.series;
     const int last = series.pictures - 1;
@@ -72,7 +72,8 @@ void print_summary(const MakeOptions& options, const MakeSettings& settings, con
     std::printf("  work folder %s: %s0000-%04d (.s02, .bmp), sound.wav, sound.bin, psgtable.bin, sound_test.wav\n",
                 folder_text(settings.work_folder).c_str(), settings.base_name.c_str(), last);
     if (!preview_folder.empty())
-        std::printf("  preview %s: frame-*.png, sound.wav\n", folder_text(preview_folder).c_str());
+        std::printf("  preview %s: frame-*.png, contact.png, sound.wav\n", folder_text(preview_folder).c_str());
+    if (!preview_video.empty()) std::printf("  watch it: %s\n", preview_video.c_str());
     std::printf("  rebuild: cd %s && reelcart build --picture %s --last %d --rate %g --type %s --mbit %d "
                 "--blocks %s%s\n",
                 shell_word(settings.work_folder).c_str(), shell_word(settings.base_name + "0000.s02").c_str(), last,
@@ -124,6 +125,7 @@ int make(MakeOptions& options)
                         " Mbit: it stops at the last frame that fits (data over)");
 
     std::string preview_folder;
+    std::string preview_video;
     if (!options.no_preview) {
         preview_folder = settings.work_folder + "/preview";
         const double seconds = result.series.pictures / settings.pictures.rate + 1.0;
@@ -136,8 +138,9 @@ int make(MakeOptions& options)
             report_problem(program, preview.failed_file, preview.failure);
             return 1;
         }
+        preview_video = preview.video_path;
     }
-    print_summary(options, settings, result, preview_folder);
+    print_summary(options, settings, result, preview_folder, preview_video);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include "cartridge_type.h"
 #include "command_messages.h"
 #include "file_failure_recorder.h"
+#include "preview_output_folder.h"
 #include "preview_run.h"
 #include "whole_file.h"
 
@@ -35,14 +36,16 @@ PreviewOutcome preview_cartridge(const std::string& rom_path, const std::string&
 {
     MachineConfig config;
     if (std::string problem = load_preview_cartridge(rom_path, std::nullopt, config); !problem.empty())
-        return {false, rom_path, std::move(problem)};
+        return {false, rom_path, std::move(problem), {}};
     Machine machine(config);
-    if (!machine.boot()) return {false, rom_path, no_cartridge_header};
+    if (!machine.boot()) return {false, rom_path, no_cartridge_header, {}};
     PreviewSettings settings;
     settings.seconds = seconds;
     settings.folder = folder;
+    settings.video_name = preview_video_name(rom_path);
     settings.progress_label = "previewing";
     settings.stop_requested = [&interrupt] { return interrupt.interrupted(); };
     PreviewRun run = run_preview(machine, settings);
-    return {run.stopped, std::move(run.failed_file), std::move(run.failure)};
+    return {run.stopped, std::move(run.failed_file), std::move(run.failure),
+            run.failure.empty() && !run.stopped ? std::move(run.video_path) : std::string()};
 }

@@ -117,6 +117,9 @@ TEST_F(PreviewCommand, WritesAPictureEveryNTicksAndTheWholeSound)
     EXPECT_FALSE(fs::exists("out/frame-00004.png"));
     EXPECT_FALSE(fs::exists("out/frame-00042.png"));
     EXPECT_TRUE(fs::exists("out/notes.txt"));
+    // A picture a second on the contact sheet, and the video of every tick.
+    EXPECT_TRUE(fs::exists("out/contact.png"));
+    EXPECT_TRUE(fs::exists("out/probe.mp4"));
     // Two seconds are 120 frames of 59736 T-states; the WAV covers them all.
     const std::uint64_t samples = (120u * frame_tstates_60hz * 44100u + msx_clock_hz - 1) / msx_clock_hz;
     EXPECT_EQ(fs::file_size("out/sound.wav"), 44u + 2u * samples);
