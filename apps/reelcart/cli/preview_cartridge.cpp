@@ -27,6 +27,12 @@ std::string load_preview_cartridge(const std::string& path, std::optional<RomTyp
                rom_type_name(*given);
     if (!found && !given)
         return "no reelcart engine in the image to tell its type; give --type 16k, 8k or 8kkon";
+    // A reelcart cartridge is a whole number of Mbit, a power of two: any
+    // other length was cut short (or added to) on the way.
+    const std::size_t size = config.cartridge.size();
+    if (found && (size < 131072 || size > 4194304 || (size & (size - 1)) != 0))
+        return "not a whole cartridge: " + std::to_string(size) +
+               " bytes, where a reelcart cartridge is 1, 2, 4, 8, 16 or 32 Mbit (131072 bytes to 4 MiB)";
     config.rom_type = found ? *found : *given;
     return check_machine_config(config);
 }

@@ -43,6 +43,9 @@ TEST_F(PreviewCommand, CommandLinesGiveTheirStatusAndMessages)
 {
     write_file("empty.rom", {});
     write_file("blank.rom", std::vector<std::uint8_t>(0x4000, 0xFF));
+    std::vector<std::uint8_t> cut = read_file("16k.rom");
+    cut.resize(100000);
+    write_file("cut.rom", cut);
     const CommandLineCase cases[] = {
         {{"preview", "probe.rom", "--type", "16k", "--seconds", "1", "--out", "out"}, 0, "", true},
         {{"preview", "8kkon.rom", "--seconds=1", "--hz=50", "--vdp-wait", "--machine", "msx2+", "--out=out"}, 0, "",
@@ -51,6 +54,9 @@ TEST_F(PreviewCommand, CommandLinesGiveTheirStatusAndMessages)
         {{"preview", "8k.rom", "--type", "16k", "--out", "out"}, 1,
          "reelcart: 8k.rom: the cartridge is built for --type 8k, not 16k", false},
         {{"preview", "empty.rom", "--out", "out"}, 1, "reelcart: empty.rom: the file is empty", false},
+        {{"preview", "cut.rom", "--out", "out"}, 1,
+         "reelcart: cut.rom: not a whole cartridge: 100000 bytes, where a reelcart cartridge is 1, 2, 4, 8, 16 or 32 "
+         "Mbit", false},
         {{"preview", "missing.rom", "--out", "out"}, 1, "reelcart: missing.rom: no such file or directory", false},
         {{"preview", "pictures", "--out", "out"}, 1, "reelcart: pictures: is a directory", false},
         {{"preview", "blank.rom", "--type", "16k", "--out", "out"}, 1, "no cartridge header \"AB\"", false},

@@ -25,6 +25,7 @@ TEST(ProgramLibraries, OnlyAVideoFileLoadsFfmpegAndNothingLoadsQt)
     } cases[] = {
         {{"--version"}, 0, false},
         {{"preview", "--help"}, 0, false},
+        {{"play", "--help"}, 0, false},
         {{"build", "--picture", "pictures/p0000.s02", "--last", "29"}, 0, false},
         {{"build", "--picture", "pictures/q0000.s02"}, 1, false},
         {{"preview", "reelcart.rom", "--seconds", "1", "--out", "out", "--no-video"}, 0, false},
