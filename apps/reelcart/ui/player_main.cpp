@@ -1,8 +1,6 @@
 #include "player_main.h"
 
 #include <QApplication>
-#include <QPixmap>
-#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -11,20 +9,7 @@
 #include "display_check.h"
 #include "player_window.h"
 #include "qt_translations.h"
-
-namespace {
-
-// What the window shows, from the display itself where there is one.
-bool save_screenshot(PlayerWindow& window, const std::string& path)
-{
-    QPixmap shot;
-    if (QGuiApplication::platformName() == QLatin1String("xcb") && window.screen() != nullptr)
-        shot = window.screen()->grabWindow(window.winId());
-    if (shot.isNull()) shot = window.grab();
-    return shot.save(QString::fromStdString(path), "PNG");
-}
-
-}  // namespace
+#include "window_screenshot.h"
 
 int run_player(int argc, char** argv, const PlayerStart& start)
 {
@@ -41,7 +26,7 @@ int run_player(int argc, char** argv, const PlayerStart& start)
     int status = 0;
     if (start.quit_after > 0)
         QTimer::singleShot(static_cast<int>(start.quit_after * 1000), &window, [&] {
-            if (!start.screenshot.empty() && !save_screenshot(window, start.screenshot)) {
+            if (!start.screenshot.empty() && !save_window_screenshot(window, start.screenshot)) {
                 std::fprintf(stderr, "reelcart: %s: cannot write the screenshot\n", start.screenshot.c_str());
                 status = 1;
             }

@@ -233,8 +233,9 @@ void PlayerWindow::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Space: set_paused(!paused_); break;
     case Qt::Key_R: restart(); break;
-    case Qt::Key_F: isFullScreen() ? showNormal() : showFullScreen(); break;
-    case Qt::Key_Escape: close(); break;
+    // Inside the make window these act on the whole window.
+    case Qt::Key_F: window()->isFullScreen() ? window()->showNormal() : window()->showFullScreen(); break;
+    case Qt::Key_Escape: window()->close(); break;
     default: QWidget::keyPressEvent(event); return;
     }
     event->accept();

@@ -8,6 +8,7 @@
 
 #include "picture_series.h"
 #include "sound_track.h"
+#include "video_description.h"
 #include "video_file_writer.h"
 
 struct MediaFunctions {
@@ -15,6 +16,7 @@ struct MediaFunctions {
     decltype(&::read_sound_track) read_sound_track;
     decltype(&::resample_pcm16) resample_pcm16;
     decltype(&::open_video_file) open_video_file;
+    decltype(&::describe_video) describe_video;
 };
 
 // The module's entry point, which returns its table.
