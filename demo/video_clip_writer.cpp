@@ -8,18 +8,9 @@
 std::string write_video_clip(const std::string& path, const ClipFormat& clip, const PictureMaker& pictures,
                              const SoundMaker& sound)
 {
-    VideoFileFormat format;
-    format.width = clip.width;
-    format.height = clip.height;
+    VideoFileFormat format = clip;
     format.picture_seconds_num = 1;
     format.picture_seconds_den = clip.frames_per_second;
-    format.video_codec = clip.video_codec;
-    format.sample_aspect_num = clip.sample_aspect_num;
-    format.sample_aspect_den = clip.sample_aspect_den;
-    format.rotation = clip.rotation;
-    format.audio_codec = clip.audio_codec;
-    format.sample_rate = clip.sample_rate;
-    format.channels = clip.channels;
     std::string error;
     const std::unique_ptr<VideoFileWriter> writer = open_video_file(path, format, error);
     if (writer == nullptr) return error;

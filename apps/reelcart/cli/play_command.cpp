@@ -26,17 +26,11 @@ struct PlayOptions {
     std::string screenshot;
 };
 
-std::optional<RomType> given_type(const std::string& name)
-{
-    if (name.empty()) return std::nullopt;
-    return name == "8k" ? RomType::k8 : name == "8kkon" ? RomType::k8_kon : RomType::k16;
-}
-
 int play(const PlayOptions& options)
 {
     PlayerStart start;
     start.rom_path = options.rom_path;
-    start.type = given_type(options.type);
+    start.type = given_rom_type(options.type);
     start.config.hz = options.hz == "50" ? 50 : 60;
     start.load = load_preview_cartridge;
     start.tv_pixels = options.tv;

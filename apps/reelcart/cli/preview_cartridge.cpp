@@ -8,6 +8,12 @@
 #include "preview_run.h"
 #include "whole_file.h"
 
+std::optional<RomType> given_rom_type(const std::string& name)
+{
+    if (name.empty()) return std::nullopt;
+    return name == "8k" ? RomType::k8 : name == "8kkon" ? RomType::k8_kon : RomType::k16;
+}
+
 std::string load_preview_cartridge(const std::string& path, std::optional<RomType> given, MachineConfig& config)
 {
     {

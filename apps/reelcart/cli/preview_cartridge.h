@@ -13,6 +13,9 @@
 // what is wrong with the file, or "".
 std::string load_preview_cartridge(const std::string& path, std::optional<RomType> given, MachineConfig& config);
 
+// The --type of a command line ("16k", "8k", "8kkon"); nothing when empty.
+std::optional<RomType> given_rom_type(const std::string& name);
+
 // Said of a cartridge the machine's BIOS would not start.
 inline constexpr const char* no_cartridge_header = "the BIOS found no cartridge header \"AB\" to start";
 

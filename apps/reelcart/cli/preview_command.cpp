@@ -37,19 +37,13 @@ MsxGeneration generation(const std::string& name)
     return MsxGeneration::msx1;
 }
 
-std::optional<RomType> given_type(const std::string& name)
-{
-    if (name.empty()) return std::nullopt;
-    return name == "8k" ? RomType::k8 : name == "8kkon" ? RomType::k8_kon : RomType::k16;
-}
-
 int preview(PreviewOptions& options)
 {
     MachineConfig config;
     config.generation = generation(options.machine);
     config.hz = options.hz == "50" ? 50 : 60;
     config.vdp_wait = options.vdp_wait;
-    if (const std::string problem = load_preview_cartridge(options.rom_path, given_type(options.type), config);
+    if (const std::string problem = load_preview_cartridge(options.rom_path, given_rom_type(options.type), config);
         !problem.empty()) {
         report_problem(program, options.rom_path, problem);
         return 1;
