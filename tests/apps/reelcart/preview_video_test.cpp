@@ -167,6 +167,11 @@ TEST(PreviewVideo, EveryTickIsTheScreenWithItsBorderAndTheSoundIsThePreviewsInSt
 
     EXPECT_GT(at_zero, 30.0);
     for (const int lag : {-32, -8, 8, 32}) EXPECT_LT(snr_db(want, got, from, to, lag), at_zero) << lag;
+    // At 50 Hz the video keeps the machine's 50 Hz ticks.
+    ASSERT_EQ(reelcart({"preview", "reelcart.rom", "--seconds", "1", "--hz", "50", "--out", "pal"}).exit_code, 0);
+    const DecodedVideo pal = decode_video_file("pal/reelcart.mp4");
+    EXPECT_EQ(pal.pictures.size(), 50u);
+    EXPECT_NEAR(static_cast<double>(pal.frame_rate_num) / pal.frame_rate_den, 3579545.0 / 71364.0, 1e-3);
     std::printf("worst picture %.1f dB (tick %d), sound in band %.1f dB\n", worst, worst_tick, at_zero);
 }
 
