@@ -51,3 +51,11 @@ VirtualDisplay::~VirtualDisplay()
     int status = 0;
     ::waitpid(server_, &status, 0);
 }
+
+std::vector<std::pair<std::string, std::optional<std::string>>> VirtualDisplay::environment() const
+{
+    return {{"DISPLAY", name_},
+            {"QT_QPA_PLATFORM", "xcb"},
+            {"WAYLAND_DISPLAY", std::nullopt},
+            {"LSAN_OPTIONS", std::string("suppressions=") + DISPLAY_LIBRARY_LEAKS}};
+}

@@ -26,11 +26,6 @@ ProgramRun reelcart(const std::vector<std::string>& arguments, const Environment
     return run_program(REELCART_PATH, arguments, env);
 }
 
-Environment on(const VirtualDisplay& display)
-{
-    return {{"DISPLAY", display.name()}, {"QT_QPA_PLATFORM", "xcb"}, {"WAYLAND_DISPLAY", {}}};
-}
-
 TEST(MakeWindow, MakesTheCartridgeOfTheVideoItOpensWithAndPlaysIt)
 {
     WorkingFolder folder;
@@ -43,7 +38,7 @@ TEST(MakeWindow, MakesTheCartridgeOfTheVideoItOpensWithAndPlaysIt)
     const VirtualDisplay display;
     ASSERT_NE(display.name(), "") << "Xvfb did not start (Debian package xvfb)";
     const ProgramRun run = reelcart(
-        {"make", "--window", "scene.mkv", "--type", "8k", "--quit-after", "1", "--screenshot", "shot.png"}, on(display));
+        {"make", "--window", "scene.mkv", "--type", "8k", "--quit-after", "1", "--screenshot", "shot.png"}, display.environment());
     ASSERT_EQ(run.exit_code, 0) << run.err;
     // Beside the video, as the command line makes it.
     EXPECT_GT(fs::file_size("scene.rom"), 0u);
@@ -66,7 +61,7 @@ TEST(MakeWindow, SaysWhatTheCommandLineSaysOfAnUnreadableVideoAndNeedsADisplay)
     const std::string reason = line.err.substr(line.err.find("broken.mp4: ") + 12);
     const VirtualDisplay display;
     ASSERT_NE(display.name(), "");
-    const ProgramRun window = reelcart({"make", "--window", "broken.mp4", "--quit-after", "1"}, on(display));
+    const ProgramRun window = reelcart({"make", "--window", "broken.mp4", "--quit-after", "1"}, display.environment());
     EXPECT_EQ(window.exit_code, 1);
     EXPECT_NE(window.err.find("broken.mp4: " + reason), std::string::npos) << window.err << " / " << reason;
     EXPECT_FALSE(fs::exists("broken.rom"));

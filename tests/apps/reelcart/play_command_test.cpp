@@ -50,7 +50,7 @@ TEST_F(PlayCommand, TheWindowShowsTheCartridgesPictureWithSquarePixels)
     const VirtualDisplay display;
     ASSERT_NE(display.name(), "") << "Xvfb did not start (Debian package xvfb)";
     const ProgramRun run = reelcart({"play", "reelcart.rom", "--quit-after", "2", "--screenshot", "shot.png"},
-                                    {{"DISPLAY", display.name()}, {"QT_QPA_PLATFORM", "xcb"}, {"WAYLAND_DISPLAY", {}}});
+                                    display.environment());
     ASSERT_EQ(run.exit_code, 0) << run.err;
     // No sound device here: said once.
     EXPECT_NE(run.err.find("reelcart: no sound device to play on; the cartridge plays silent\n"), std::string::npos)
