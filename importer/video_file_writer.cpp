@@ -16,6 +16,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "background_video_writer.h"
+
 namespace {
 
 std::string error_text(int code)
@@ -349,5 +351,8 @@ std::unique_ptr<VideoFileWriter> open_video_file(const std::string& path, const 
     auto writer = std::make_unique<FfmpegVideoFileWriter>(path, format);
     error = writer->open();
     if (!error.empty()) return nullptr;
-    return writer;
+    if (!format.encode_behind) return writer;
+    const auto picture_bytes = static_cast<std::size_t>(format.width / format.pixel_scale) *
+                               static_cast<std::size_t>(format.height / format.pixel_scale) * 3;
+    return encode_behind(std::move(writer), picture_bytes);
 }

@@ -29,6 +29,9 @@ struct VideoFileFormat {
     int sample_rate = 44100;
     int channels = 2;
     int audio_bit_rate = 128000;
+    // Encoded on a thread of its own, so that the caller makes the next
+    // picture meanwhile (each picture and sound block handed in is copied).
+    bool encode_behind = false;
 };
 
 class VideoFileWriter {

@@ -93,6 +93,7 @@ public:
         format.sample_rate = preview_sound_rate;
         format.channels = 1;
         format.audio_bit_rate = 192000;
+        format.encode_behind = true;
         std::string error;
         writer_ = media->open_video_file(part_path_, format, error);
         return error;
