@@ -141,6 +141,17 @@ TEST_F(PreviewCommand, WritesAPictureEveryNTicksAndTheWholeSound)
     EXPECT_EQ(run.err, "");
 }
 
+TEST_F(PreviewCommand, AVideoThatCannotBeWrittenIsNamedAndTheEarlierOneKept)
+{
+    fs::create_directories("out/16k.mp4.part/inside");  // where the new video is written first
+    write_file("out/16k.mp4", {1, 2, 3});                // an earlier run's
+    const ProgramRun run = reelcart({"preview", "16k.rom", "--seconds", "1", "--out", "out"});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(run.err.find("reelcart: out/16k.mp4: cannot create out/16k.mp4.part: "), std::string::npos) << run.err;
+    EXPECT_EQ(read_file("out/16k.mp4"), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_TRUE(fs::exists("out/16k.mp4.part/inside"));
+}
+
 TEST_F(PreviewCommand, NamesTheFileItCannotWriteAndWhy)
 {
     fs::create_directories("out/sound.wav/inside");
