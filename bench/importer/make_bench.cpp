@@ -5,7 +5,9 @@
 //
 //   make_bench [SECONDS] [--against REELCART]
 //
-// SECONDS of video (default 20). --against runs every command with another
+// SECONDS of video (default 20). The preview of the cartridge is timed with
+// and without its video, and the video's share set beside make's own cost
+// (goal: at most half; run under `taskset -c 0,1` for two cores). --against runs every command with another
 // reelcart as well (say, a build of an earlier version), turn about, and
 // prints its figures beside this one's. Last, the clip's pictures decoded
 // and scaled alone: every frame beside the frames no picture shows left out.
@@ -126,7 +128,11 @@ int main(int argc, char** argv)
         {"make --no-preview --exact", {"make", "clip.mp4", "--no-preview", "--exact"}},
         {"make (with the preview)", {"make", "clip.mp4"}},
         {"import only", {"import", "clip.mp4", "--out", "pictures"}},
+        {"preview --no-video", {"preview", "clip.rom", "--seconds", std::to_string(seconds + 1), "--out", "p",
+                                "--no-video"}},
+        {"preview (with the video)", {"preview", "clip.rom", "--seconds", std::to_string(seconds + 1), "--out", "p"}},
     };
+    double make_alone = 0.0, preview_plain = 0.0, preview_video = 0.0;
     for (const auto& c : cases) {
         const Run run = run_reelcart(REELCART, folder, c.arguments);
         const Run other = against.empty() ? Run{0.0, 0.0, 0} : run_reelcart(against, folder, c.arguments);
@@ -137,8 +143,16 @@ int main(int argc, char** argv)
         std::printf("%-38s %9.2f %13.1fx %10.1f", c.label, run.seconds, seconds / run.seconds, run.peak_mib);
         if (!against.empty()) std::printf(" %14.2f %14.1f", other.seconds, other.peak_mib);
         std::printf("\n");
+        const std::string label = c.label;
+        if (label == "make --no-preview (quality sound)") make_alone = run.seconds;
+        if (label == "preview --no-video") preview_plain = run.seconds;
+        if (label == "preview (with the video)") preview_video = run.seconds;
     }
-    std::printf("goals: make at least 3x faster than the clip lasts; peak under 200 MiB\n\n");
+    std::printf("the preview's video: %.2f s, %.2f of make's own %.2f s; the whole preview %.2f of it\n",
+                preview_video - preview_plain, (preview_video - preview_plain) / make_alone, make_alone,
+                preview_video / make_alone);
+    std::printf("goals: make at least 3x faster than the clip lasts; peak under 200 MiB; the preview's video at "
+                "most 0.5 of make\n\n");
 
     // Decoding alone, every frame against only the frames a picture may show
     // (and those others refer to), turn about, best of three.

@@ -9,6 +9,7 @@
 #include "level_table.h"
 #include "machine.h"
 #include "psg_wav.h"
+#include "screen_frame.h"
 #include "screen_image.h"
 #include "temporary_folder.h"
 #include "test_files.h"
@@ -69,6 +70,33 @@ TEST(Screen2, FollowsTheV9938PaletteAndShowsOnlyTheBackdropWhenTheDisplayIsOff)
     EXPECT_EQ(pixel(render_screen2(vdp), 0, 0), (Rgb{255, 0, 0}));
     set_register(vdp, 1, 0xA0);  // display off
     EXPECT_EQ(pixel(render_screen2(vdp), 0, 0), (Rgb{255 / 7, 255 / 7, 255}));  // MSX2 colour 4
+}
+
+TEST(ScreenFrame, PutsTheScreenInABorderOfTheBackdropAndEnlargesPixelsAsBlocks)
+{
+    Vdp vdp;
+    screen2(vdp);
+    vdp.vram()[0] = 0x80;       // top-left pixel in the foreground
+    vdp.vram()[0x2000] = 0xF1;  // white on black
+    const RgbImage frame = render_screen_frame(vdp);
+    ASSERT_EQ(frame.width, 256 + 2 * screen_border_x);
+    ASSERT_EQ(frame.height, 192 + 2 * screen_border_y);
+    using Rgb = std::array<std::uint8_t, 3>;
+    const Rgb backdrop{3 * 255 / 7, 2 * 255 / 7, 255};  // MSX1 colour 4
+    for (const auto& [x, y] : {std::pair{0, 0}, {screen_border_x - 1, screen_border_y}, {frame.width - 1, 100},
+                               {150, frame.height - 1}, {150, screen_border_y - 1}})
+        EXPECT_EQ(pixel(frame, x, y), backdrop) << x << "," << y;
+    EXPECT_EQ(pixel(frame, screen_border_x, screen_border_y), (Rgb{255, 255, 255}));
+    EXPECT_EQ(pixel(frame, screen_border_x + 1, screen_border_y), (Rgb{0, 0, 0}));
+    // Enlarged three times: the white pixel is a 3 x 3 block, then black.
+    const RgbImage big = scale_pixels(frame, 3);
+    ASSERT_EQ(big.width, 3 * frame.width);
+    ASSERT_EQ(big.height, 3 * frame.height);
+    for (int dy = 0; dy < 3; ++dy)
+        for (int dx = 0; dx < 4; ++dx)
+            EXPECT_EQ(pixel(big, 3 * screen_border_x + dx, 3 * screen_border_y + dy),
+                      dx < 3 ? (Rgb{255, 255, 255}) : (Rgb{0, 0, 0}))
+                << dx << "," << dy;
 }
 
 TEST(Png, IsWrittenWithTheImagesSize)

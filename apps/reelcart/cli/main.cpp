@@ -1,9 +1,10 @@
 // reelcart: with no arguments the builder dialog; "build", "make" and
 // "import" for scripts and for cartridges straight from video files,
-// "preview" for watching a cartridge without an MSX.
+// "preview" and "play" for watching a cartridge without an MSX.
 #include "build_command.h"
 #include "import_command.h"
 #include "make_command.h"
+#include "play_command.h"
 #include "preview_command.h"
 #include "program_command_line.h"
 #include "program_module.h"
@@ -18,5 +19,6 @@ int main(int argc, char** argv)
     add_make_command(line);
     add_import_command(line);
     add_preview_command(line);
+    add_play_command(line);
     return line.run(argc, argv);
 }

@@ -10,6 +10,7 @@
 #include "command_messages.h"
 #include "interrupt_signal.h"
 #include "make_steps.h"
+#include "make_window_command.h"
 #include "option_checks.h"
 #include "picture_options.h"
 #include "preview_cartridge.h"
@@ -22,25 +23,7 @@ namespace {
 
 constexpr const char* program = "reelcart";
 
-// Without --mbit the chain picks the smallest size that holds the clip, and
-// it chooses the blocks paced unless told otherwise.
-BuildChoices without_size()
-{
-    BuildChoices choices;
-    choices.mbit.clear();
-    choices.blocks = "paced";
-    return choices;
-}
 
-struct MakeOptions {
-    std::string video;
-    std::string output;
-    PictureOptions pictures;
-    BuildChoices build = without_size();
-    bool exact = false;
-    bool no_preview = false;
-    bool no_lead_in = false;
-};
 
 class TerminalReporter final : public MakeReporter {
 public:
@@ -58,7 +41,7 @@ private:
 std::string folder_text(const std::string& folder) { return folder + "/"; }
 
 void print_summary(const MakeOptions& options, const MakeSettings& settings, const MakeResult& result,
-                   const std::string& preview_folder)
+                   const std::string& preview_folder, const std::string& preview_video)
 {
     const SeriesResult& series = result.series;
     const int last = series.pictures - 1;
@@ -72,7 +55,8 @@ void print_summary(const MakeOptions& options, const MakeSettings& settings, con
     std::printf("  work folder %s: %s0000-%04d (.s02, .bmp), sound.wav, sound.bin, psgtable.bin, sound_test.wav\n",
                 folder_text(settings.work_folder).c_str(), settings.base_name.c_str(), last);
     if (!preview_folder.empty())
-        std::printf("  preview %s: frame-*.png, sound.wav\n", folder_text(preview_folder).c_str());
+        std::printf("  preview %s: frame-*.png, contact.png, sound.wav\n", folder_text(preview_folder).c_str());
+    if (!preview_video.empty()) std::printf("  watch it: %s\n", preview_video.c_str());
     std::printf("  rebuild: cd %s && reelcart build --picture %s --last %d --rate %g --type %s --mbit %d "
                 "--blocks %s%s\n",
                 shell_word(settings.work_folder).c_str(), shell_word(settings.base_name + "0000.s02").c_str(), last,
@@ -81,9 +65,18 @@ void print_summary(const MakeOptions& options, const MakeSettings& settings, con
                 repeated_choices(options.build).c_str());
 }
 
-int make(MakeOptions& options)
+}  // namespace
+
+BuildChoices without_size()
 {
-    MakeSettings settings;
+    BuildChoices choices;
+    choices.mbit.clear();
+    choices.blocks = "paced";
+    return choices;
+}
+
+std::string make_settings(MakeOptions& options, MakeSettings& settings)
+{
     settings.video_path = options.video;
     settings.base_name = fs::path(options.video).stem().string();
     if (settings.base_name.empty()) settings.base_name = "clip";
@@ -99,8 +92,20 @@ int make(MakeOptions& options)
     settings.build.choice = BlockChoice::exact;
     int ticks = 6;
     if (long long parsed = 0; read_whole_number(settings.build.frame_ticks, parsed)) ticks = static_cast<int>(parsed);
-    if (std::string problem = read_picture_options(options.pictures, ticks, settings.build.msx2, settings.pictures);
-        !problem.empty()) {
+    return read_picture_options(options.pictures, ticks, settings.build.msx2, settings.pictures);
+}
+
+namespace {
+
+int make(MakeOptions& options)
+{
+    if (options.window) return open_make_window(options);
+    if (options.video.empty()) {
+        report_problem(program, "", "VIDEO is required");
+        return 2;
+    }
+    MakeSettings settings;
+    if (std::string problem = make_settings(options, settings); !problem.empty()) {
         report_problem(program, "", problem);
         return 2;
     }
@@ -124,6 +129,7 @@ int make(MakeOptions& options)
                         " Mbit: it stops at the last frame that fits (data over)");
 
     std::string preview_folder;
+    std::string preview_video;
     if (!options.no_preview) {
         preview_folder = settings.work_folder + "/preview";
         const double seconds = result.series.pictures / settings.pictures.rate + 1.0;
@@ -136,8 +142,9 @@ int make(MakeOptions& options)
             report_problem(program, preview.failed_file, preview.failure);
             return 1;
         }
+        preview_video = preview.video_path;
     }
-    print_summary(options, settings, result, preview_folder);
+    print_summary(options, settings, result, preview_folder, preview_video);
     return 0;
 }
 
@@ -146,13 +153,14 @@ int make(MakeOptions& options)
 void add_make_command(ProgramCommandLine& line)
 {
     auto options = std::make_shared<MakeOptions>();
+    options->build = without_size();
     CLI::App* command = line.add_command(
         "make",
         "Make a cartridge from any video file FFmpeg reads: NAME.rom in the current folder, NAME being the "
         "video's file name without its extension, and the work folder NAME.reelcart/ with the picture series, "
         "sound.wav, sound.bin and psgtable.bin, from which `reelcart build` or the dialog can rebuild it.",
         [options] { return make(*options); });
-    command->add_option("VIDEO", options->video, "the video file")->required();
+    command->add_option("VIDEO", options->video, "the video file (with --window: the one the window opens with)");
     add_text_option(*command, "-o,--output", options->output, "the cartridge file (default NAME.rom)")
         ->type_name("FILE");
     add_picture_options(*command, options->pictures);
@@ -166,6 +174,7 @@ void add_make_command(ProgramCommandLine& line)
         ->disable_flag_override();
     command->add_flag("--no-preview", options->no_preview, "skip the preview on the built-in MSX")
         ->disable_flag_override();
+    add_make_window_options(*command, *options);
     command->footer(
         "A bar per stage shows on a terminal; Ctrl-C cancels and leaves no half-written file.\n"
         "Exit status: 0 cartridge written (also when the clip did not fit whole), 1 failed,\n"

@@ -13,6 +13,9 @@
 // what is wrong with the file, or "".
 std::string load_preview_cartridge(const std::string& path, std::optional<RomType> given, MachineConfig& config);
 
+// The --type of a command line ("16k", "8k", "8kkon"); nothing when empty.
+std::optional<RomType> given_rom_type(const std::string& name);
+
 // Said of a cartridge the machine's BIOS would not start.
 inline constexpr const char* no_cartridge_header = "the BIOS found no cartridge header \"AB\" to start";
 
@@ -20,11 +23,13 @@ struct PreviewOutcome {
     bool cancelled = false;   // Ctrl-C; the folder may hold part of the pictures
     std::string failed_file;  // the file at fault, if one
     std::string failure;      // what is wrong with it, in English
+    std::string video_path;   // the video of the run, when it was written
 };
 
 // The whole preview of a cartridge built by another command (reelcart make):
 // its type from its engine, an MSX1 at 60 Hz, a picture every second for
-// seconds, and FOLDER/sound.wav; a progress bar on a terminal, nothing on
+// seconds, FOLDER/sound.wav, FOLDER/contact.png and the video FOLDER/NAME.mp4
+// of the cartridge NAME.rom; a progress bar on a terminal, nothing on
 // standard output.
 PreviewOutcome preview_cartridge(const std::string& rom_path, const std::string& folder, double seconds,
                                  InterruptCatcher& interrupt);

@@ -10,6 +10,7 @@
 #include "command_messages.h"
 #include "option_checks.h"
 #include "preview_cartridge.h"
+#include "preview_output_folder.h"
 #include "preview_run.h"
 #include "preview_summary.h"
 
@@ -23,6 +24,7 @@ struct PreviewOptions {
     std::string machine = "msx1";
     std::string hz = "60";
     bool vdp_wait = false;
+    bool no_video = false;
     int seconds = 10;
     PreviewSettings settings;
 };
@@ -35,19 +37,13 @@ MsxGeneration generation(const std::string& name)
     return MsxGeneration::msx1;
 }
 
-std::optional<RomType> given_type(const std::string& name)
-{
-    if (name.empty()) return std::nullopt;
-    return name == "8k" ? RomType::k8 : name == "8kkon" ? RomType::k8_kon : RomType::k16;
-}
-
 int preview(PreviewOptions& options)
 {
     MachineConfig config;
     config.generation = generation(options.machine);
     config.hz = options.hz == "50" ? 50 : 60;
     config.vdp_wait = options.vdp_wait;
-    if (const std::string problem = load_preview_cartridge(options.rom_path, given_type(options.type), config);
+    if (const std::string problem = load_preview_cartridge(options.rom_path, given_rom_type(options.type), config);
         !problem.empty()) {
         report_problem(program, options.rom_path, problem);
         return 1;
@@ -58,6 +54,7 @@ int preview(PreviewOptions& options)
         return 1;
     }
     options.settings.seconds = options.seconds;
+    if (!options.no_video) options.settings.video_name = preview_video_name(options.rom_path);
     const PreviewRun run = run_preview(machine, options.settings);
     if (!run.failure.empty()) {
         report_problem(program, run.failed_file, run.failure);
@@ -74,8 +71,9 @@ void add_preview_command(ProgramCommandLine& line)
     auto options = std::make_shared<PreviewOptions>();
     CLI::App* command = line.add_command(
         "preview",
-        "Run a cartridge on the built-in MSX and write what it shows (FOLDER/frame-NNNNN.png every few ticks) "
-        "and plays (FOLDER/sound.wav).",
+        "Run a cartridge on the built-in MSX and write what it shows (FOLDER/frame-NNNNN.png every few ticks, "
+        "FOLDER/contact.png a picture a second) and plays (FOLDER/sound.wav), and both as a video (FOLDER/NAME.mp4 "
+        "for NAME.rom: every tick with its sound, H.264 and AAC).",
         [options] { return preview(*options); });
     line.required(command->add_option("ROM", options->rom_path, "the cartridge image, e.g. reelcart.rom"))->type_name("");
     line.required(add_text_option(*command, "--out", options->settings.folder,
@@ -88,6 +86,11 @@ void add_preview_command(ProgramCommandLine& line)
     add_choice_option(*command, "--hz", options->hz, {"60", "50"}, "frame rate of the video signal");
     command->add_flag("--vdp-wait", options->vdp_wait, "every VDP port access costs one more wait state")
         ->disable_flag_override();
+    command->add_flag("--no-video", options->no_video, "skip the video (FFmpeg is not loaded then)")
+        ->disable_flag_override();
+    add_whole_number_option(*command, "--scale", options->settings.video_scale, 1, 8,
+                            "the video's pixels per MSX pixel, across and down; an even number keeps every "
+                            "colour whole");
     add_whole_number_option(*command, "--seconds", options->seconds, 1, 600, "seconds to run");
     add_whole_number_option(*command, "--every", options->settings.every, 1, 1000000,
                             "ticks (frames of the video signal) between pictures");

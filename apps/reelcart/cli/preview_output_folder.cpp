@@ -39,3 +39,9 @@ std::string preview_picture_path(const std::string& folder, int index)
     std::snprintf(name, sizeof name, "frame-%05d.png", index);
     return (fs::path(folder) / name).string();
 }
+
+std::string preview_video_name(const std::string& rom_path)
+{
+    std::string stem = fs::path(rom_path).stem().string();
+    return (stem.empty() ? std::string("preview") : stem) + ".mp4";
+}

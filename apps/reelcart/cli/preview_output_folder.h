@@ -8,3 +8,6 @@ std::string prepare_preview_folder(const std::string& folder);
 
 // "FOLDER/frame-NNNNN.png"
 std::string preview_picture_path(const std::string& folder, int index);
+
+// "NAME.mp4" for the cartridge NAME.rom (any extension).
+std::string preview_video_name(const std::string& rom_path);

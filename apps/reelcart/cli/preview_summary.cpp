@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "cartridge_type.h"
-#include "psg_wav.h"
+#include "preview_sound.h"
 #include "vdp.h"
 
 void print_preview_summary(const Machine& machine, const PreviewRun& run, const std::string& folder, bool type_given)
@@ -21,7 +21,11 @@ void print_preview_summary(const Machine& machine, const PreviewRun& run, const 
     std::printf("samples played (channel A volume writes): %llu, %.1f per second\n",
                 static_cast<unsigned long long>(run.samples_played),
                 static_cast<double>(run.samples_played) / seconds);
-    std::printf("sound.wav: %zu samples at %d Hz\n", run.sound.size(), wav_sample_rate);
+    std::printf("sound.wav: %zu samples at %d Hz\n", run.sound.size(), preview_sound_rate);
+    std::printf("contact sheet: %s\n", contact_sheet_path(folder).c_str());
+    if (!run.video_path.empty())
+        std::printf("video: %s (%d x %d, a picture every tick, H.264 and AAC)\n", run.video_path.c_str(),
+                    run.video_width, run.video_height);
     const Vdp& vdp = machine.vdp();
     std::printf("too-fast VRAM accesses (< %u T-states apart): %llu\n", Vdp::min_access_gap,
                 static_cast<unsigned long long>(vdp.too_fast_count()));

@@ -1,17 +1,22 @@
 #pragma once
 // What the programs need of FFmpeg's libraries, gathered in the module
 // "reelcart_media" that they open only for the commands that read video
-// files or resample sound (reelcart make and import, trivox convert
-// --resample); the other commands start without FFmpeg.
+// files, write the preview video or resample sound (reelcart make, import
+// and preview, trivox convert --resample); the other commands start without
+// FFmpeg.
 #include <string_view>
 
 #include "picture_series.h"
 #include "sound_track.h"
+#include "video_description.h"
+#include "video_file_writer.h"
 
 struct MediaFunctions {
     decltype(&::import_picture_series) import_picture_series;
     decltype(&::read_sound_track) read_sound_track;
     decltype(&::resample_pcm16) resample_pcm16;
+    decltype(&::open_video_file) open_video_file;
+    decltype(&::describe_video) describe_video;
 };
 
 // The module's entry point, which returns its table.

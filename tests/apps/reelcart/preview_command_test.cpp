@@ -43,6 +43,9 @@ TEST_F(PreviewCommand, CommandLinesGiveTheirStatusAndMessages)
 {
     write_file("empty.rom", {});
     write_file("blank.rom", std::vector<std::uint8_t>(0x4000, 0xFF));
+    std::vector<std::uint8_t> cut = read_file("16k.rom");
+    cut.resize(100000);
+    write_file("cut.rom", cut);
     const CommandLineCase cases[] = {
         {{"preview", "probe.rom", "--type", "16k", "--seconds", "1", "--out", "out"}, 0, "", true},
         {{"preview", "8kkon.rom", "--seconds=1", "--hz=50", "--vdp-wait", "--machine", "msx2+", "--out=out"}, 0, "",
@@ -51,6 +54,9 @@ TEST_F(PreviewCommand, CommandLinesGiveTheirStatusAndMessages)
         {{"preview", "8k.rom", "--type", "16k", "--out", "out"}, 1,
          "reelcart: 8k.rom: the cartridge is built for --type 8k, not 16k", false},
         {{"preview", "empty.rom", "--out", "out"}, 1, "reelcart: empty.rom: the file is empty", false},
+        {{"preview", "cut.rom", "--out", "out"}, 1,
+         "reelcart: cut.rom: not a whole cartridge: 100000 bytes, where a reelcart cartridge is 1, 2, 4, 8, 16 or 32 "
+         "Mbit", false},
         {{"preview", "missing.rom", "--out", "out"}, 1, "reelcart: missing.rom: no such file or directory", false},
         {{"preview", "pictures", "--out", "out"}, 1, "reelcart: pictures: is a directory", false},
         {{"preview", "blank.rom", "--type", "16k", "--out", "out"}, 1, "no cartridge header \"AB\"", false},
@@ -117,6 +123,9 @@ TEST_F(PreviewCommand, WritesAPictureEveryNTicksAndTheWholeSound)
     EXPECT_FALSE(fs::exists("out/frame-00004.png"));
     EXPECT_FALSE(fs::exists("out/frame-00042.png"));
     EXPECT_TRUE(fs::exists("out/notes.txt"));
+    // A picture a second on the contact sheet, and the video of every tick.
+    EXPECT_TRUE(fs::exists("out/contact.png"));
+    EXPECT_TRUE(fs::exists("out/probe.mp4"));
     // Two seconds are 120 frames of 59736 T-states; the WAV covers them all.
     const std::uint64_t samples = (120u * frame_tstates_60hz * 44100u + msx_clock_hz - 1) / msx_clock_hz;
     EXPECT_EQ(fs::file_size("out/sound.wav"), 44u + 2u * samples);
@@ -130,6 +139,17 @@ TEST_F(PreviewCommand, WritesAPictureEveryNTicksAndTheWholeSound)
     EXPECT_NE(run.out.find("too-fast VRAM accesses (< 29 T-states apart): 0"), std::string::npos) << run.out;
     // No terminal, no progress bar.
     EXPECT_EQ(run.err, "");
+}
+
+TEST_F(PreviewCommand, AVideoThatCannotBeWrittenIsNamedAndTheEarlierOneKept)
+{
+    fs::create_directories("out/16k.mp4.part/inside");  // where the new video is written first
+    write_file("out/16k.mp4", {1, 2, 3});                // an earlier run's
+    const ProgramRun run = reelcart({"preview", "16k.rom", "--seconds", "1", "--out", "out"});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(run.err.find("reelcart: out/16k.mp4: cannot create out/16k.mp4.part: "), std::string::npos) << run.err;
+    EXPECT_EQ(read_file("out/16k.mp4"), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_TRUE(fs::exists("out/16k.mp4.part/inside"));
 }
 
 TEST_F(PreviewCommand, NamesTheFileItCannotWriteAndWhy)
