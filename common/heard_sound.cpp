@@ -152,8 +152,8 @@ double psg_volume_level(int a, int b, int c)
            level_table[static_cast<std::size_t>(c & 15)];
 }
 
-PsgLogRenderer::PsgLogRenderer(std::uint64_t start_clock, double output_rate, const HeardBand& band)
-    : heard_(band, 0), start_(static_cast<double>(start_clock)), step_(band.clock_hz / output_rate)
+PsgLogRenderer::PsgLogRenderer(std::uint64_t start_clock, double output_rate, const HeardBand& band, double gain)
+    : heard_(band, 0), start_(static_cast<double>(start_clock)), step_(band.clock_hz / output_rate), gain_(gain)
 {
 }
 
@@ -162,7 +162,7 @@ void PsgLogRenderer::emit_before(double limit, std::vector<std::int16_t>& out)
     for (;; ++next_) {
         const double moment = start_ + static_cast<double>(next_) * step_;
         if (moment >= limit) break;
-        const double level = heard_.at(moment) - 32768.0;
+        const double level = (heard_.at(moment) - 32768.0) * gain_;
         out.push_back(static_cast<std::int16_t>(std::clamp(std::lround(level), -32768L, 32767L)));
     }
 }
@@ -177,6 +177,14 @@ void PsgLogRenderer::feed(std::span<const PsgWrite> writes, std::vector<std::int
         // Samples far enough behind the last write cannot change any more.
         emit_before(given_to_ - heard_.reach(), out);
     }
+}
+
+void PsgLogRenderer::hold_to(std::uint64_t clock, std::vector<std::int16_t>& out)
+{
+    if (static_cast<double>(clock) <= given_to_) return;
+    heard_.step(clock, psg_volume_level(volumes_[0], volumes_[1], volumes_[2]));
+    given_to_ = static_cast<double>(clock);
+    emit_before(given_to_ - heard_.reach(), out);
 }
 
 void PsgLogRenderer::finish(std::uint64_t end_clock, std::vector<std::int16_t>& out)

@@ -93,10 +93,14 @@ std::vector<std::int16_t> render_psg_log(std::span<const PsgWrite> log, std::uin
 //     at the end: sound.finish(end_clock, track);
 class PsgLogRenderer {
 public:
-    PsgLogRenderer(std::uint64_t start_clock, double output_rate, const HeardBand& band);
+    // With a gain, the samples are (level - 32768) x gain: headroom for the
+    // low-pass's ringing at the edges of the range.
+    PsgLogRenderer(std::uint64_t start_clock, double output_rate, const HeardBand& band, double gain = 1.0);
     // Appends every sample whose moment is at least reach() before the
     // clock of the last write given (pieces must follow one another).
     void feed(std::span<const PsgWrite> writes, std::vector<std::int16_t>& out);
+    // Nothing more was written up to clock: appends what that settles.
+    void hold_to(std::uint64_t clock, std::vector<std::int16_t>& out);
     // Appends the samples before end_clock, the last levels held.
     void finish(std::uint64_t end_clock, std::vector<std::int16_t>& out);
 
@@ -109,4 +113,5 @@ private:
     std::uint64_t next_ = 0;
     int volumes_[3] = {0, 0, 0};
     double given_to_ = 0;
+    double gain_;
 };

@@ -201,6 +201,7 @@ PreviewRun run_preview(Machine& machine, const PreviewSettings& settings)
         }
     }
     run.frames_drawn = frames.drawn();
+    sound.finish(machine.clock(), run.sound);
     progress.finish(true);
     const std::string wav_path = (std::filesystem::path(settings.folder) / "sound.wav").string();
     if (const std::string message = write_wav(run.sound, preview_sound_rate, wav_path); !message.empty()) {
