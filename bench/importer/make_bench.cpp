@@ -5,7 +5,9 @@
 //
 //   make_bench [SECONDS] [--against REELCART]
 //
-// SECONDS of video (default 20). --against runs every command with another
+// SECONDS of video (default 20). The --msx2 cases choose the palette anew
+// each time (the palette search's cost) and, beside them, take the V9938's
+// power-on palette. --against runs every command with another
 // reelcart as well (say, a build of an earlier version), turn about, and
 // prints its figures beside this one's.
 #include <sys/resource.h>
@@ -88,7 +90,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::printf("%-38s %9s %14s %10s", "command", "wall s", "clip / wall", "peak MiB");
+    std::printf("%-44s %9s %14s %10s", "command", "wall s", "clip / wall", "peak MiB");
     if (!against.empty()) std::printf(" %14s %14s", "against wall s", "against MiB");
     std::printf("\n");
     const struct {
@@ -97,6 +99,9 @@ int main(int argc, char** argv)
     } cases[] = {
         {"make --no-preview (quality sound)", {"make", "clip.mp4", "--no-preview"}},
         {"make --no-preview --exact", {"make", "clip.mp4", "--no-preview", "--exact"}},
+        {"make --no-preview --msx2 (palette chosen)", {"make", "clip.mp4", "--no-preview", "--msx2", "--new-palette"}},
+        {"make --no-preview --msx2 --palette msx2", {"make", "clip.mp4", "--no-preview", "--msx2", "--palette", "msx2",
+                                                     "--new-palette"}},
         {"make (with the preview)", {"make", "clip.mp4"}},
         {"import only", {"import", "clip.mp4", "--out", "pictures"}},
     };
@@ -107,7 +112,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "make_bench: reelcart %s failed (%d, %d)\n", c.label, run.status, other.status);
             return 1;
         }
-        std::printf("%-38s %9.2f %13.1fx %10.1f", c.label, run.seconds, seconds / run.seconds, run.peak_mib);
+        std::printf("%-44s %9.2f %13.1fx %10.1f", c.label, run.seconds, seconds / run.seconds, run.peak_mib);
         if (!against.empty()) std::printf(" %14.2f %14.1f", other.seconds, other.peak_mib);
         std::printf("\n");
     }

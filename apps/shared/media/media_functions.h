@@ -5,6 +5,7 @@
 // --resample); the other commands start without FFmpeg.
 #include <string_view>
 
+#include "clip_samples.h"
 #include "picture_series.h"
 #include "sound_track.h"
 
@@ -12,6 +13,7 @@ struct MediaFunctions {
     decltype(&::import_picture_series) import_picture_series;
     decltype(&::read_sound_track) read_sound_track;
     decltype(&::resample_pcm16) resample_pcm16;
+    decltype(&::sample_series_frames) sample_series_frames;
 };
 
 // The module's entry point, which returns its table.
