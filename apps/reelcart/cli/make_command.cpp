@@ -118,12 +118,12 @@ int make(MakeOptions& options)
     if (settings.base_name.empty()) settings.base_name = "clip";
     settings.output_path = options.output.empty() ? settings.base_name + ".rom" : options.output;
     settings.work_folder = settings.base_name + ".reelcart";
+    if (options.no_colour_compat) options.build.form.colour_compat = false;
     apply_build_choices(options.build);
     settings.build = options.build.form;
     settings.mbit_given = !options.build.mbit.empty();
     settings.exact_sound = options.exact;
     settings.lead_in = !options.no_lead_in;
-    if (options.no_colour_compat) settings.build.colour_compat = false;
     settings.choose_palette = settings.build.msx2 && options.pictures.palette.empty();
     settings.new_palette = options.new_palette;
     // The size is found with exact builds; the cartridge then gets the choice asked for.
