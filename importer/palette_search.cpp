@@ -36,50 +36,43 @@ std::array<Lab, grid_size> grid_colours(const SrgbDecoder& decoder)
     return lab;
 }
 
-std::size_t total_pixels(const std::vector<SourceFrame>& frames)
+// Calls take(frame, first pixel) for about count runs of `run` pixels (1,
+// or 8 for a row), every so many over all the frames in turn.
+template <typename Take>
+void for_each_sampled(const std::vector<SourceFrame>& frames, int run, int count, Take take)
 {
-    std::size_t n = 0;
-    for (const SourceFrame& f : frames) n += static_cast<std::size_t>(f.width) * static_cast<std::size_t>(f.height);
-    return n;
-}
-
-// About count pixels, every so many over all the frames in turn.
-std::vector<Lab> sample_pixels(const std::vector<SourceFrame>& frames, int count, const SrgbDecoder& decoder)
-{
-    const std::size_t all = total_pixels(frames);
-    std::vector<Lab> pixels;
-    if (all == 0) return pixels;
+    std::size_t all = 0;
+    for (const SourceFrame& f : frames)
+        all += static_cast<std::size_t>(f.width / run) * static_cast<std::size_t>(f.height);
+    if (all == 0) return;
     const std::size_t step = std::max<std::size_t>(1, all / static_cast<std::size_t>(std::max(count, 1)));
     // An odd step does not fall on the same columns row after row.
     const std::size_t stride = step % 2 == 0 ? step + 1 : step;
     std::size_t at = 0;
     for (const SourceFrame& f : frames) {
-        const std::size_t n = static_cast<std::size_t>(f.width) * static_cast<std::size_t>(f.height);
-        for (; at < n; at += stride) pixels.push_back(decoder.oklab(&f.rgb[at * 3]));
+        const std::size_t n = static_cast<std::size_t>(f.width / run) * static_cast<std::size_t>(f.height);
+        for (; at < n; at += stride) take(f, at * static_cast<std::size_t>(run));
         at -= n;
     }
+}
+
+std::vector<Lab> sample_pixels(const std::vector<SourceFrame>& frames, int count, const SrgbDecoder& decoder)
+{
+    std::vector<Lab> pixels;
+    for_each_sampled(frames, 1, count, [&](const SourceFrame& f, std::size_t pixel) {
+        pixels.push_back(decoder.oklab(&f.rgb[pixel * 3]));
+    });
     return pixels;
 }
 
-// About count 8 × 1 rows, spread in the same way.
 std::vector<RowPixels> sample_rows(const std::vector<SourceFrame>& frames, int count, const SrgbDecoder& decoder)
 {
-    const std::size_t all = total_pixels(frames) / 8;
     std::vector<RowPixels> rows;
-    if (all == 0) return rows;
-    const std::size_t step = std::max<std::size_t>(1, all / static_cast<std::size_t>(std::max(count, 1)));
-    const std::size_t stride = step % 2 == 0 ? step + 1 : step;
-    std::size_t at = 0;
-    for (const SourceFrame& f : frames) {
-        const std::size_t n = static_cast<std::size_t>(f.width / 8) * static_cast<std::size_t>(f.height);
-        for (; at < n; at += stride) {
-            RowPixels row;
-            const std::uint8_t* rgb = &f.rgb[at * 8 * 3];
-            for (int i = 0; i < 8; ++i) row.set(i, decoder.oklab(rgb + i * 3));
-            rows.push_back(row);
-        }
-        at -= n;
-    }
+    for_each_sampled(frames, 8, count, [&](const SourceFrame& f, std::size_t pixel) {
+        RowPixels row;
+        for (int i = 0; i < 8; ++i) row.set(i, decoder.oklab(&f.rgb[(pixel + static_cast<std::size_t>(i)) * 3]));
+        rows.push_back(row);
+    });
     return rows;
 }
 
