@@ -536,4 +536,17 @@ TEST(MakeCommand, Msx2PaletteIsChosenForTheClipProgrammedAndKeptWhenEdited)
     EXPECT_EQ(read_file(work / "reelcart_config.txt.old"), edited_text_bytes);
     EXPECT_EQ(work_folder_palette(work), chosen);
     expect_stored_palette(read_file(folder.path() / "clip.rom"), chosen);
+
+    // A section too short for the build is refused before any work, and left as it is.
+    const std::string short_text = "* MSX2 palette 0 0 0 1 2 3\n";
+    {
+        std::ofstream out(work / "reelcart_config.txt", std::ios::binary);
+        out << short_text;
+    }
+    const std::vector<std::uint8_t> cartridge = read_file(folder.path() / "clip.rom");
+    const CommandResult refused = reelcart(folder.path(), "make clip.mkv --no-preview --msx2");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("reelcart_config.txt: not enough settings"), std::string::npos) << refused.err;
+    EXPECT_EQ(read_file(work / "reelcart_config.txt"), std::vector<std::uint8_t>(short_text.begin(), short_text.end()));
+    EXPECT_EQ(read_file(folder.path() / "clip.rom"), cartridge);
 }
