@@ -3,8 +3,10 @@
 // it makes, and the peak memory of the process, for clips of the bundled
 // scene as a camera would give them.
 //
-//   make_bench [SECONDS] [--against REELCART]
+//   make_bench [SECONDS] [--against REELCART] [--repeat N]
 //
+// --repeat runs each command N times and keeps the fastest, which other
+// work on the machine disturbs least.
 // SECONDS of video (default 20). The --msx2 cases choose the palette anew
 // each time (the palette search's cost) and, beside them, take the V9938's
 // power-on palette. --against runs every command with another
@@ -14,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -66,8 +69,10 @@ int main(int argc, char** argv)
 {
     int seconds = 20;
     std::string against;
+    int repeat = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--against" && i + 1 < argc) against = argv[++i];
+        else if (std::string(argv[i]) == "--repeat" && i + 1 < argc) repeat = std::max(1, std::atoi(argv[++i]));
         else seconds = std::atoi(argv[i]);
     }
     const fs::path folder = fs::temp_directory_path() / "reelcart-make-bench";
@@ -106,8 +111,14 @@ int main(int argc, char** argv)
         {"import only", {"import", "clip.mp4", "--out", "pictures"}},
     };
     for (const auto& c : cases) {
-        const Run run = run_reelcart(REELCART, folder, c.arguments);
-        const Run other = against.empty() ? Run{0.0, 0.0, 0} : run_reelcart(against, folder, c.arguments);
+        Run run, other{0.0, 0.0, 0};
+        for (int k = 0; k < repeat; ++k) {
+            const Run mine = run_reelcart(REELCART, folder, c.arguments);
+            if (k == 0 || mine.status != 0 || mine.seconds < run.seconds) run = mine;
+            if (against.empty()) continue;
+            const Run theirs = run_reelcart(against, folder, c.arguments);
+            if (k == 0 || theirs.status != 0 || theirs.seconds < other.seconds) other = theirs;
+        }
         if (run.status != 0 || other.status != 0) {
             std::fprintf(stderr, "make_bench: reelcart %s failed (%d, %d)\n", c.label, run.status, other.status);
             return 1;
