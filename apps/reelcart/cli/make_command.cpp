@@ -70,8 +70,9 @@ std::string palette_file_text(const MakeSettings& settings, const MakeResult& re
     case PaletteOrigin::chosen:
         return std::string(", ") + configuration_file_name + " (the MSX2 palette chosen for the clip)";
     case PaletteOrigin::kept:
-        return std::string(", ") + configuration_file_name + " (its " + (settings.build.msx2 ? "MSX2" : "MSX1") +
-               " palette kept as it was and used; --new-palette chooses anew)";
+        return std::string(", ") + configuration_file_name +
+               (settings.build.msx2 ? " (its MSX2 palette kept as it was and used; --new-palette chooses anew)"
+                                    : " (its MSX1 palette kept as it was and used)");
     case PaletteOrigin::table: break;
     }
     return settings.build.msx2 ? std::string(", ") + configuration_file_name + " (the MSX2 palette used)" : "";
