@@ -32,7 +32,7 @@ bool write_palette_file(const std::string& path, const Palette16& palette, MakeR
         const std::string kept = path + ".old";
         fs::copy_file(path, kept, fs::copy_options::overwrite_existing, error);
         if (error) return fail(result, kept, "cannot keep the earlier palette file there: " + error.message());
-        reporter.note(path, "was replaced by the palette chosen now; the earlier file is " + kept);
+        reporter.note(path, "was replaced by the palette this make used; the earlier file is " + kept);
     }
     const std::string text = "Colours 0-15, red green blue (0-7 each), chosen by reelcart make for the clip.\n" +
                              palette_section_text(msx2_palette_header, palette);
