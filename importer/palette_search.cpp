@@ -212,8 +212,9 @@ double combined_error(const std::vector<float>& without, const std::vector<float
     return sum;
 }
 
-// Each colour in turn tries its six neighbours on the grid (one gun one
-// level up or down) and takes the one that lowers the row search's error
+// Each colour in turn tries its twelve neighbours on the grid (one gun one
+// or two levels up or down: a step of two gets past a colour that one step
+// would make worse) and takes the one that lowers the row search's error
 // most; passes until none moves or the passes run out. What the other 14
 // colours show is worked out once per colour, so that a neighbour costs only
 // the search over its own 15 mixes.
@@ -232,7 +233,7 @@ void refine_colours(std::vector<int>& colours, const std::vector<RowPixels>& row
             const GridColour here = grid_colour(colours[k]);
             int best = colours[k];
             for (int gun = 0; gun < 3; ++gun)
-                for (const int step : {-1, 1}) {
+                for (const int step : {-2, -1, 1, 2}) {
                     GridColour there = here;
                     int& level = gun == 0 ? there.red : gun == 1 ? there.green : there.blue;
                     level += step;
