@@ -212,45 +212,59 @@ double combined_error(const std::vector<float>& without, const std::vector<float
     return sum;
 }
 
-// Each colour in turn tries its twelve neighbours on the grid (one gun one
-// or two levels up or down: a step of two gets past a colour that one step
-// would make worse) and takes the one that lowers the row search's error
-// most; passes until none moves or the passes run out. What the other 14
-// colours show is worked out once per colour, so that a neighbour costs only
-// the search over its own 15 mixes.
+// The colours slot k may move to: one gun one or two levels up or down (a
+// step of two gets past a colour that one step would make worse), none that
+// another slot holds already.
+std::vector<int> neighbours(const std::vector<int>& colours, std::size_t k)
+{
+    std::vector<int> found;
+    const GridColour here = grid_colour(colours[k]);
+    for (int gun = 0; gun < 3; ++gun)
+        for (const int step : {-2, -1, 1, 2}) {
+            GridColour there = here;
+            int& level = gun == 0 ? there.red : gun == 1 ? there.green : there.blue;
+            level += step;
+            if (level < 0 || level > 7) continue;
+            const int candidate = grid_index(there);
+            if (std::find(colours.begin(), colours.end(), candidate) == colours.end()) found.push_back(candidate);
+        }
+    return found;
+}
+
+// Each colour in turn moves to the neighbour that lowers the row search's
+// error most, if any does; passes until none moves or the passes run out.
+// What the other 14 colours show is worked out once per colour, so that a
+// neighbour costs only the search over its own 15 mixes; the neighbours are
+// judged side by side, one to a thread.
 void refine_colours(std::vector<int>& colours, const std::vector<RowPixels>& rows, const SrgbDecoder& decoder,
                     const PaletteSearchSettings& settings)
 {
     if (rows.empty()) return;
+    const int workers = std::clamp(settings.threads, 1, 8);
     for (int pass = 0; pass < settings.refine_passes; ++pass) {
         bool moved = false;
         for (std::size_t k = 0; k < colours.size(); ++k) {
             const int slot = static_cast<int>(k) + 1;
             const std::vector<float> without =
-                row_costs(colours, slot, MixesOf::without_slot, rows, decoder, settings.threads);
-            double error =
-                combined_error(without, row_costs(colours, slot, MixesOf::with_slot, rows, decoder, settings.threads));
-            const GridColour here = grid_colour(colours[k]);
-            int best = colours[k];
-            for (int gun = 0; gun < 3; ++gun)
-                for (const int step : {-2, -1, 1, 2}) {
-                    GridColour there = here;
-                    int& level = gun == 0 ? there.red : gun == 1 ? there.green : there.blue;
-                    level += step;
-                    if (level < 0 || level > 7) continue;
-                    const int candidate = grid_index(there);
-                    if (std::find(colours.begin(), colours.end(), candidate) != colours.end()) continue;
+                row_costs(colours, slot, MixesOf::without_slot, rows, decoder, workers);
+            std::vector<int> candidates{colours[k]};
+            for (const int c : neighbours(colours, k)) candidates.push_back(c);
+            std::vector<double> errors(candidates.size());
+            const auto judge = [&](std::size_t from) {
+                for (std::size_t i = from; i < candidates.size(); i += static_cast<std::size_t>(workers)) {
                     std::vector<int> trial = colours;
-                    trial[k] = candidate;
-                    if (const double e = combined_error(
-                            without, row_costs(trial, slot, MixesOf::with_slot, rows, decoder, settings.threads));
-                        e < error) {
-                        error = e;
-                        best = candidate;
-                    }
+                    trial[k] = candidates[i];
+                    errors[i] = combined_error(without, row_costs(trial, slot, MixesOf::with_slot, rows, decoder, 1));
                 }
-            if (best != colours[k]) {
-                colours[k] = best;
+            };
+            std::vector<std::thread> helpers;
+            for (int w = 1; w < workers; ++w) helpers.emplace_back(judge, static_cast<std::size_t>(w));
+            judge(0);
+            for (std::thread& t : helpers) t.join();
+            // The first of equal errors wins: the colour stays unless a neighbour is better.
+            const auto best = static_cast<std::size_t>(std::min_element(errors.begin(), errors.end()) - errors.begin());
+            if (best != 0) {
+                colours[k] = candidates[best];
                 moved = true;
             }
         }
