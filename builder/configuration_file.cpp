@@ -1,6 +1,9 @@
 #include "configuration_file.h"
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "file_messages.h"
 #include "whole_file.h"
@@ -9,8 +12,6 @@ namespace {
 
 bool is_digit(std::uint8_t c) { return c >= '0' && c <= '9'; }
 
-const char msx1_header[] = "* MSX1 palette";
-const char msx2_header[] = "* MSX2 palette";
 
 }  // namespace
 
@@ -48,7 +49,7 @@ Fault apply_configuration_file(BlockPool& pool, const std::string& path, Palette
     const struct {
         const char* header;
         Palette16& table;
-    } sections[] = {{msx1_header, msx1_palette}, {msx2_header, msx2_palette}};
+    } sections[] = {{msx1_palette_header.data(), msx1_palette}, {msx2_palette_header.data(), msx2_palette}};
     for (const auto& section : sections) {
         if (find_section(file.block, file.length, section.header, section.table.data(), 48) ==
             SectionResult::too_few)
@@ -57,4 +58,27 @@ Fault apply_configuration_file(BlockPool& pool, const std::string& path, Palette
                     "設定数が不足しています"};
     }
     return {};
+}
+
+std::string palette_section_text(std::string_view header, const Palette16& palette)
+{
+    std::string text(header);
+    text += "\n";
+    for (int c = 0; c < 16; ++c)
+        text += std::to_string(palette_red(palette, c)) + " " + std::to_string(palette_green(palette, c)) + " " +
+                std::to_string(palette_blue(palette, c)) + "\n";
+    return text;
+}
+
+ConfiguredPalette read_configured_palette(const std::string& path, std::string_view header, const Palette16& palette)
+{
+    ConfiguredPalette read{SectionResult::absent, palette};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return read;
+    std::vector<std::uint8_t> text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) return read;
+    const auto length = static_cast<std::int32_t>(text.size());
+    text.resize(text.size() + header.size(), 0);
+    read.section = find_section(text.data(), length, header, read.palette.data(), 48);
+    return read;
 }

@@ -3,6 +3,7 @@
 // "* MSX2 palette", each with 48 numbers (colours 0-15, red green blue) that
 // overwrite the built-in palette tables for the rest of the program's run.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,9 @@
 #include "fault.h"
 
 enum class SectionResult { absent = 0, too_few = 1, complete = 2 };
+
+inline constexpr std::string_view msx1_palette_header = "* MSX1 palette";
+inline constexpr std::string_view msx2_palette_header = "* MSX2 palette";
 
 // text is followed by at least header.size() zero bytes. Finds the first
 // occurrence of header and reads count numbers (runs of ASCII digits) into
@@ -24,3 +28,15 @@ SectionResult find_section(const std::uint8_t* text, std::int32_t text_length, s
 // applies both sections to the tables; the fault of a short section.
 Fault apply_configuration_file(BlockPool& pool, const std::string& path, Palette16& msx1_palette,
                                Palette16& msx2_palette);
+
+// A section as a person would write it: the header line, then one line of
+// red, green, blue per colour, 0 first.
+std::string palette_section_text(std::string_view header, const Palette16& palette);
+
+// The section of the file at path as a build reads it over palette: absent
+// (palette unchanged) when the file is missing or unreadable.
+struct ConfiguredPalette {
+    SectionResult section = SectionResult::absent;
+    Palette16 palette{};
+};
+ConfiguredPalette read_configured_palette(const std::string& path, std::string_view header, const Palette16& palette);

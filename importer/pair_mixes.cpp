@@ -104,6 +104,12 @@ std::array<std::uint8_t, 3> shown_rgb(const Palette16& palette, int colour)
 
 PairMixTable build_pair_mix_table(const Palette16& palette, const SrgbDecoder& decoder, MixRule rule)
 {
+    return build_pair_mix_table(palette, decoder, rule, [](int, int) { return true; });
+}
+
+PairMixTable build_pair_mix_table(const Palette16& palette, const SrgbDecoder& decoder, MixRule rule,
+                                  const std::function<bool(int first, int second)>& keep)
+{
     PairMixTable table;
     for (int c = 0; c < 16; ++c) {
         const auto rgb = shown_rgb(palette, c);
@@ -111,8 +117,10 @@ PairMixTable build_pair_mix_table(const Palette16& palette, const SrgbDecoder& d
         table.colour[static_cast<std::size_t>(c)] = decoder.oklab(rgb.data());
     }
     const BlurredTiles tiles = blurred_patterns();
-    for (int c = 1; c < 16; ++c) table.mixes.push_back(make_mix(table, tiles, c, c, rule));
+    for (int c = 1; c < 16; ++c)
+        if (keep(c, c)) table.mixes.push_back(make_mix(table, tiles, c, c, rule));
     for (int a = 1; a < 16; ++a)
-        for (int b = a + 1; b < 16; ++b) table.mixes.push_back(make_mix(table, tiles, a, b, rule));
+        for (int b = a + 1; b < 16; ++b)
+            if (keep(a, b)) table.mixes.push_back(make_mix(table, tiles, a, b, rule));
     return table;
 }

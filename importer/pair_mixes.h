@@ -4,6 +4,7 @@
 // dither can make. Colour 0 never takes part: it shows the backdrop.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "palette.h"
@@ -52,6 +53,9 @@ struct PairMixTable {
 };
 
 PairMixTable build_pair_mix_table(const Palette16& palette, const SrgbDecoder& decoder, MixRule rule);
+// Only the mixes whose colours (first ≤ second) keep accepts, in the same order.
+PairMixTable build_pair_mix_table(const Palette16& palette, const SrgbDecoder& decoder, MixRule rule,
+                                  const std::function<bool(int first, int second)>& keep);
 
 // The RGB bytes the screen shows for a palette colour.
 std::array<std::uint8_t, 3> shown_rgb(const Palette16& palette, int colour);

@@ -72,6 +72,18 @@ std::string seconds_text(double seconds)
 
 }  // namespace
 
+PictureSize series_picture_size(const SeriesSettings& settings, double display_aspect)
+{
+    return settings.size ? *settings.size : default_picture_size(display_aspect);
+}
+
+double series_length(const SeriesSettings& settings, double video_duration)
+{
+    double length = settings.duration;
+    if (video_duration > 0.0 && (length < 0.0 || settings.start + length > video_duration))
+        length = video_duration - settings.start;
+    return length;
+}
 
 SeriesResult import_picture_series(const std::string& video_path, const std::string& folder,
                                    const std::string& base_name, const SeriesSettings& settings,
@@ -91,15 +103,13 @@ SeriesResult import_picture_series(const std::string& video_path, const std::str
                          " lies past the end of the video, which lasts " + seconds_text(facts.duration);
         return result;
     }
-    result.size = settings.size ? *settings.size : default_picture_size(facts.display_aspect);
+    result.size = series_picture_size(settings, facts.display_aspect);
     video->set_output(result.size, settings.framing);
     video->expect_pictures(settings.start, settings.rate);
     if (settings.lead_in) result.lead_in = std::clamp(settings.lead_in(result.size), 0, most_pictures / 2);
     const int room = most_pictures - result.lead_in;
 
-    double length = settings.duration;
-    if (facts.duration > 0.0 && (length < 0.0 || settings.start + length > facts.duration))
-        length = facts.duration - settings.start;
+    const double length = series_length(settings, facts.duration);
     int expected = length > 0.0 ? static_cast<int>(std::ceil(length * settings.rate - 1e-9)) : room;
     const int limit = settings.duration >= 0.0 ? std::min(expected, room) : room;
     expected = std::min(std::max(expected, 1), room) + result.lead_in;

@@ -42,6 +42,12 @@ struct SeriesResult {
     std::vector<PicturePairImages> images;  // by number, or none
 };
 
+// The size of the series' pictures for a video of this shape.
+PictureSize series_picture_size(const SeriesSettings& settings, double display_aspect);
+// The seconds of video the series takes (the video's duration in seconds,
+// 0 when unknown); negative when neither says.
+double series_length(const SeriesSettings& settings, double video_duration);
+
 // Writes the series into folder (which must exist) as base_name0000 on. The
 // progress runs from 0 to 100 over the pictures expected.
 SeriesResult import_picture_series(const std::string& video_path, const std::string& folder,

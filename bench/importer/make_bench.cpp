@@ -3,11 +3,15 @@
 // it makes, and the peak memory of the process, for clips of the bundled
 // scene as a camera would give them.
 //
-//   make_bench [SECONDS] [--against REELCART]
+//   make_bench [SECONDS] [--against REELCART] [--repeat N]
 //
 // SECONDS of video (default 20). The preview of the cartridge is timed with
 // and without its video, and the video's share set beside make's own cost
-// (goal: at most half; run under `taskset -c 0,1` for two cores). --against runs every command with another
+// (goal: at most half; run under `taskset -c 0,1` for two cores). The --msx2
+// cases choose the palette anew each time (the palette search's cost) and,
+// beside them, take the V9938's power-on palette. --repeat runs each command
+// N times and keeps the fastest, which other work on the machine disturbs
+// least. --against runs every command with another
 // reelcart as well (say, a build of an earlier version), turn about, and
 // prints its figures beside this one's. Last, the clip's pictures decoded
 // and scaled alone: every frame beside the frames no picture shows left out.
@@ -92,8 +96,10 @@ int main(int argc, char** argv)
 {
     int seconds = 20;
     std::string against;
+    int repeat = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--against" && i + 1 < argc) against = argv[++i];
+        else if (std::string(argv[i]) == "--repeat" && i + 1 < argc) repeat = std::max(1, std::atoi(argv[++i]));
         else seconds = std::atoi(argv[i]);
     }
     // One folder per run: other runs may be going on beside this one.
@@ -117,7 +123,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::printf("%-38s %9s %14s %10s", "command", "wall s", "clip / wall", "peak MiB");
+    std::printf("%-44s %9s %14s %10s", "command", "wall s", "clip / wall", "peak MiB");
     if (!against.empty()) std::printf(" %14s %14s", "against wall s", "against MiB");
     std::printf("\n");
     const struct {
@@ -126,6 +132,9 @@ int main(int argc, char** argv)
     } cases[] = {
         {"make --no-preview (quality sound)", {"make", "clip.mp4", "--no-preview"}},
         {"make --no-preview --exact", {"make", "clip.mp4", "--no-preview", "--exact"}},
+        {"make --no-preview --msx2 (palette chosen)", {"make", "clip.mp4", "--no-preview", "--msx2", "--new-palette"}},
+        {"make --no-preview --msx2 --palette msx2", {"make", "clip.mp4", "--no-preview", "--msx2", "--palette", "msx2",
+                                                     "--new-palette"}},
         {"make (with the preview)", {"make", "clip.mp4"}},
         {"import only", {"import", "clip.mp4", "--out", "pictures"}},
         {"preview --no-video", {"preview", "clip.rom", "--seconds", std::to_string(seconds + 1), "--out", "p",
@@ -134,13 +143,19 @@ int main(int argc, char** argv)
     };
     double make_alone = 0.0, preview_plain = 0.0, preview_video = 0.0;
     for (const auto& c : cases) {
-        const Run run = run_reelcart(REELCART, folder, c.arguments);
-        const Run other = against.empty() ? Run{0.0, 0.0, 0} : run_reelcart(against, folder, c.arguments);
+        Run run, other{0.0, 0.0, 0};
+        for (int k = 0; k < repeat; ++k) {
+            const Run mine = run_reelcart(REELCART, folder, c.arguments);
+            if (k == 0 || mine.status != 0 || mine.seconds < run.seconds) run = mine;
+            if (against.empty()) continue;
+            const Run theirs = run_reelcart(against, folder, c.arguments);
+            if (k == 0 || theirs.status != 0 || theirs.seconds < other.seconds) other = theirs;
+        }
         if (run.status != 0 || other.status != 0) {
             std::fprintf(stderr, "make_bench: reelcart %s failed (%d, %d)\n", c.label, run.status, other.status);
             return 1;
         }
-        std::printf("%-38s %9.2f %13.1fx %10.1f", c.label, run.seconds, seconds / run.seconds, run.peak_mib);
+        std::printf("%-44s %9.2f %13.1fx %10.1f", c.label, run.seconds, seconds / run.seconds, run.peak_mib);
         if (!against.empty()) std::printf(" %14.2f %14.1f", other.seconds, other.peak_mib);
         std::printf("\n");
         const std::string label = c.label;

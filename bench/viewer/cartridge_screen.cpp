@@ -31,9 +31,10 @@ PictureArea centred_area(int width, int height)
 }
 
 std::string watch_cartridge(const std::vector<std::uint8_t>& rom, RomType type, const PictureArea& area, int ticks,
-                            const TickWatcher& watcher)
+                            const TickWatcher& watcher, MsxGeneration generation)
 {
     MachineConfig config;
+    config.generation = generation;
     config.rom_type = type;
     config.cartridge = rom;
     if (std::string problem = check_machine_config(config); !problem.empty()) return problem;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "machine.h"
 #include "rom_type.h"
 #include "source_frame.h"
 
@@ -24,7 +25,9 @@ PictureArea centred_area(int width, int height);
 // becomes k and the frame due at tick k may start).
 using TickWatcher = std::function<void(int tick, const SourceFrame& shown)>;
 
-// Boots an MSX1 at 60 Hz with the cartridge, runs its start-up and then
-// ticks ticks of playback. Returns "" or what went wrong.
+// Boots the MSX model at 60 Hz with the cartridge, runs its start-up and
+// then ticks ticks of playback. The screen shows the colours that model's
+// VDP holds (an MSX2's palette registers as the cartridge left them).
+// Returns "" or what went wrong.
 std::string watch_cartridge(const std::vector<std::uint8_t>& rom, RomType type, const PictureArea& area, int ticks,
-                            const TickWatcher& watcher);
+                            const TickWatcher& watcher, MsxGeneration generation = MsxGeneration::msx1);

@@ -10,8 +10,13 @@
 // for the still with noise: under 15 %), ms per imported picture, and at the
 // end the peak resident memory.
 //
+// Then, for each clip, its colours on each model (paced builds, as make
+// makes them): the palette not stored and stored, on an MSX1 and an MSX2,
+// and with --msx2 the V9938's power-on palette and one chosen for the clip
+// (with the time its search took), each on an MSX2.
+//
 // usage: viewer_bench [FOLDER] [--rate R] [--mbit N] [--only TEXT] [--reuse] [--diffusion | --plain] [--carry X]
-//                     [--no-lead-in] [--photo FILE | --video FILE [--seconds S]]
+//                     [--no-lead-in] [--no-colours] [--photo FILE | --video FILE [--seconds S]]
 // The defaults are `reelcart make`'s: 10 pictures a second, ordered dither
 // as the importer does it by default, and the clip opening with its first
 // picture held while the engine draws it. The clip's time, which the
@@ -49,8 +54,11 @@
 #include "camera_footage.h"
 #include "cartridge_layout.h"
 #include "cartridge_screen.h"
+#include "clip_samples.h"
+#include "configuration_file.h"
 #include "frame_sources.h"
 #include "paced_frame_loop.h"
+#include "palette_search.h"
 #include "picture_distance.h"
 #include "picture_quantiser.h"
 #include "picture_series.h"
@@ -75,6 +83,7 @@ struct Options {
     std::string photo;
     std::string video;
     double seconds = -1.0;  // of --video; all of it when negative
+    bool colours = true;    // the colour runs on an MSX2 as well (--no-colours: only the table above)
 };
 
 struct QuietProgress final : ProgressSink {
@@ -297,7 +306,7 @@ ImportFigures import_clip(const fs::path& video, const fs::path& folder, double 
     const int columns = f.size.width / 8, rows = f.size.height / 8;
     for (int n = f.lead_in; n < f.pictures; ++n) {
         const ScreenPicture picture = read_s02(series_file(folder.string(), "clip", n, ".s02"));
-        average.add(shown_picture(picture, msx1_built_in_palette, f.size.width, f.size.height),
+        average.add(shown_picture(picture, quantiser.palette, f.size.width, f.size.height),
                     read_bmp(series_file(folder.string(), "clip", n, ".bmp")));
         if (n > f.lead_in)
             for (int by = 0; by < rows; ++by)
@@ -344,10 +353,22 @@ void count_records(const std::vector<std::uint8_t>& rom, int blocks, EngineFigur
     f.frames_per_second = ticks > 0 ? frames * 60.0 / ticks : 0.0;
 }
 
-EngineFigures build_and_watch(const fs::path& video, const fs::path& folder, const ImportFigures& import, double rate,
-                              int mbit, BlockChoice choice)
+// A cartridge as make builds it: the blocks' choice, MSX2 timing and
+// colours, the palette stored or not.
+struct Cartridge {
+    BlockChoice choice = BlockChoice::paced;
+    bool msx2 = false;
+    bool colour_compat = false;
+    std::string label;  // of its tick log
+};
+
+// Builds the cartridge and watches it on each model, in that order.
+std::vector<EngineFigures> build_and_watch_on(const fs::path& video, const fs::path& folder, const ImportFigures& import,
+                                              double rate, int mbit, const Cartridge& cartridge,
+                                              const std::vector<MsxGeneration>& models)
 {
-    EngineFigures f;
+    std::vector<EngineFigures> all(models.size());
+    EngineFigures& f = all.front();
     const int ticks = static_cast<int>(import.pictures * 60.0 / rate);
     // Silence: every sample plays volume triple 0, which is all zero.
     write_bytes(folder / "sound.bin", std::vector<std::uint8_t>(static_cast<std::size_t>((ticks + 13) * 7120 / 60)));
@@ -356,44 +377,123 @@ EngineFigures build_and_watch(const fs::path& video, const fs::path& folder, con
     BuildFormValues form = build_form(rate);
     form.last_number = std::to_string(import.pictures - 1);
     form.mbit = mbit;
-    form.choice = choice;
+    form.choice = cartridge.choice;
+    form.msx2 = cartridge.msx2;
+    form.colour_compat = cartridge.colour_compat;
     const fs::path before = fs::current_path();
     fs::current_path(folder);
     KeptMessage message;
     const bool built = run_build(form, message);
     fs::current_path(before);
     f.summary = message.text;
-    if (!built) return f;
+    if (!built) return all;
     const std::vector<std::uint8_t> rom = read_bytes(folder / "reelcart.rom");
     count_records(rom, import.size.width / 8 * (import.size.height / 8), f);
     f.late_60 = record_lateness(rom, RomType::k16, 60, ticks / 60.0);
     f.late_50 = record_lateness(rom, RomType::k16, 50, ticks / 60.0);
 
-    std::string error;
-    std::unique_ptr<VideoSource> source = VideoSource::open(video.string(), error);
-    if (!source) {
-        f.summary = error;
-        return f;
+    for (std::size_t m = 0; m < models.size(); ++m) {
+        EngineFigures& g = all[m];
+        if (m > 0) {
+            g.summary = f.summary;
+            g.changed_share = f.changed_share;
+            g.frames_per_second = f.frames_per_second;
+        }
+        std::string error;
+        std::unique_ptr<VideoSource> source = VideoSource::open(video.string(), error);
+        if (!source) {
+            g.summary = error;
+            continue;
+        }
+        source->set_output(import.size, Framing::fit);
+        const std::string model = models[m] == MsxGeneration::msx1 ? "" : "-msx2";
+        DistanceAverage average(folder / ("ticks-" + cartridge.label + model + ".txt"));
+        DistanceAverage lead_in;
+        const int lead_in_ticks = static_cast<int>(import.lead_in * 60.0 / rate);
+        SourceFrame due;
+        const std::string watched = watch_cartridge(
+            rom, RomType::k16, centred_area(import.size.width, import.size.height), ticks,
+            [&](int tick, const SourceFrame& shown) {
+                SourceFrame next;
+                const int clip_tick = std::max(tick - lead_in_ticks, 0);
+                if ((clip_tick > 0 || due.rgb.empty()) &&
+                    source->frame_at(clip_tick / 60.0, next, error) == VideoSource::Result::frame)
+                    due = std::move(next);
+                (tick < lead_in_ticks ? lead_in : average).add(shown, due);
+            },
+            models[m]);
+        if (!watched.empty()) g.summary = watched;
+        g.delta_e = average.mean();
+        g.lead_in_delta_e = lead_in.mean();
     }
-    source->set_output(import.size, Framing::fit);
-    DistanceAverage average(folder / (choice == BlockChoice::paced ? "ticks-paced.txt" : "ticks-exact.txt"));
-    DistanceAverage lead_in;
-    const int lead_in_ticks = static_cast<int>(import.lead_in * 60.0 / rate);
-    SourceFrame due;
-    const std::string watched = watch_cartridge(
-        rom, RomType::k16, centred_area(import.size.width, import.size.height), ticks,
-        [&](int tick, const SourceFrame& shown) {
-            SourceFrame next;
-            const int clip_tick = std::max(tick - lead_in_ticks, 0);
-            if ((clip_tick > 0 || due.rgb.empty()) &&
-                source->frame_at(clip_tick / 60.0, next, error) == VideoSource::Result::frame)
-                due = std::move(next);
-            (tick < lead_in_ticks ? lead_in : average).add(shown, due);
-        });
-    if (!watched.empty()) f.summary = watched;
-    f.delta_e = average.mean();
-    f.lead_in_delta_e = lead_in.mean();
-    return f;
+    return all;
+}
+
+EngineFigures build_and_watch(const fs::path& video, const fs::path& folder, const ImportFigures& import, double rate,
+                              int mbit, BlockChoice choice)
+{
+    return build_and_watch_on(video, folder, import, rate, mbit,
+                              {choice, false, false, choice == BlockChoice::paced ? "paced" : "exact"},
+                              {MsxGeneration::msx1})
+        .front();
+}
+
+// The builder keeps a configuration file's palettes for the rest of the
+// run, so every MSX2 cartridge names its palette in its own folder.
+void write_msx2_palette(const fs::path& folder, const Palette16& palette)
+{
+    const std::string text = palette_section_text(msx2_palette_header, palette);
+    write_bytes(folder / "reelcart_config.txt", std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+// The same clip in colour on each model: make's paced cartridge with the
+// palette not stored (on an MSX1, figures, and an MSX2) and stored, then
+// --msx2 with the V9938's power-on palette and with one chosen for the clip
+// (each imported again for its palette, into a folder of its own).
+std::string colours_on_models(const std::string& name, const fs::path& video, const fs::path& folder,
+                              const ImportFigures& import, const EngineFigures& paced, const QuantiserSettings& quantiser,
+                              const Options& options)
+{
+    const double rate = options.rate;
+    const int mbit = options.mbit;
+    const double not_stored_msx2 =
+        build_and_watch_on(video, folder, import, rate, mbit, {BlockChoice::paced, false, false, "paced"},
+                           {MsxGeneration::msx2})
+            .front()
+            .delta_e;
+    const std::vector<EngineFigures> stored = build_and_watch_on(
+        video, folder, import, rate, mbit, {BlockChoice::paced, false, true, "stored"},
+        {MsxGeneration::msx1, MsxGeneration::msx2});
+
+    const auto msx2_run = [&](const fs::path& place, const Palette16& palette, ImportFigures& imported) {
+        QuantiserSettings q = quantiser;
+        q.palette = palette;
+        imported = import_clip(video, place, rate, options.seconds, q, options.lead_in, options.reuse);
+        write_msx2_palette(place, palette);
+        return build_and_watch_on(video, place, imported, rate, mbit, {BlockChoice::paced, true, true, "msx2"},
+                                  {MsxGeneration::msx2})
+            .front()
+            .delta_e;
+    };
+    ImportFigures power_on_import, chosen_import;
+    const double power_on = msx2_run(folder.string() + "-msx2-power-on", msx2_built_in_palette, power_on_import);
+
+    SeriesSettings sampled;
+    sampled.rate = rate;
+    sampled.duration = options.seconds;
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<SourceFrame> frames;
+    if (const std::string error = sample_series_frames(video.string(), sampled, 24, frames); !error.empty())
+        std::fprintf(stderr, "viewer_bench: %s\n", error.c_str());
+    const Palette16 palette = choose_msx2_palette(frames);
+    const double search_seconds = seconds_since(start);
+    const double chosen = msx2_run(folder.string() + "-msx2-chosen", palette, chosen_import);
+
+    char line[200];
+    std::snprintf(line, sizeof line, "%-13s | %6.2f %8.2f | %6.2f %8.2f | %8.2f %8.2f | %8.2f %8.2f %6.2f", name.c_str(),
+                  paced.delta_e, not_stored_msx2, stored[0].delta_e, stored[1].delta_e, power_on_import.delta_e,
+                  power_on, chosen_import.delta_e, chosen, search_seconds);
+    return line;
 }
 
 long peak_rss_kib()
@@ -420,6 +520,7 @@ Options read_options(int argc, char** argv)
         }
         else if (arg == "--carry" && i + 1 < argc) o.carry = std::stof(argv[++i]);
         else if (arg == "--no-lead-in") o.lead_in = false;
+        else if (arg == "--no-colours") o.colours = false;
         else if (arg == "--photo" && i + 1 < argc) o.photo = argv[++i];
         else if (arg == "--video" && i + 1 < argc) o.video = argv[++i];
         else if (arg == "--seconds" && i + 1 < argc) o.seconds = std::stod(argv[++i]);
@@ -469,7 +570,7 @@ int main(int argc, char** argv)
     quantiser.dither = options.dither;
     quantiser.error_carry = options.carry;
     quantiser.hold_rows = options.hold_rows;
-    std::vector<std::string> summaries, lead_ins, latenesses;
+    std::vector<std::string> summaries, lead_ins, latenesses, colour_lines;
     for (const Measured& clip : measured) {
         const fs::path& video = clip.video;
         const fs::path& folder = clip.folder;
@@ -482,6 +583,7 @@ int main(int argc, char** argv)
                     exact.delta_e, 100.0 * exact.changed_share, exact.frames_per_second, paced.delta_e,
                     100.0 * paced.changed_share, paced.frames_per_second);
         std::fflush(stdout);
+        if (options.colours) colour_lines.push_back(colours_on_models(clip.name, video, folder, import, paced, quantiser, options));
         summaries.push_back(clip.name + ": exact \"" + exact.summary + "\", paced \"" + paced.summary + "\"");
         const auto late = [](const RecordLateness& l) {
             return std::to_string(l.late) + "/" + std::to_string(l.records) + " late, worst " +
@@ -496,6 +598,15 @@ int main(int argc, char** argv)
                           exact.lead_in_delta_e, paced.lead_in_delta_e);
             lead_ins.emplace_back(text);
         }
+    }
+    if (options.colours) {
+        std::printf("\ncolours on each model, paced builds through the engine, mean dE2000 (importer: of the pictures):\n");
+        std::printf("%-13s | %-15s | %-15s | %-17s | %-24s\n", "", "palette not", "make's defaults", "--msx2, power-on",
+                    "--msx2, chosen for clip");
+        std::printf("%-13s | %-15s | %-15s | %-17s | %-24s\n", "", "stored", "(stored)", "palette", "");
+        std::printf("%-13s | %6s %8s | %6s %8s | %8s %8s | %8s %8s %6s\n", "clip", "MSX1", "MSX2", "MSX1", "MSX2",
+                    "importer", "MSX2", "importer", "MSX2", "s");
+        for (const std::string& line : colour_lines) std::printf("%s\n", line.c_str());
     }
     if (!lead_ins.empty()) {
         std::printf("\nlead-in (first picture held while the engine draws it, not counted above):\n");

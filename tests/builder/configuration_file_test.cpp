@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -83,3 +86,35 @@ TEST(FindSection, ShortSectionKeepsWhatItRead)
     EXPECT_EQ(s.table[2], 6);
     EXPECT_EQ(s.table[3], -1);
 }
+
+namespace {
+
+// A section as the writer puts it reads back as the same palette, under
+// both headers and after text before it; a missing file reads as absent.
+TEST(PaletteSection, WrittenTextReadsBackAsThePalette)
+{
+    Palette16 palette{};
+    for (std::size_t i = 3; i < palette.size(); ++i) palette[i] = static_cast<std::int32_t>((i * 5) % 8);
+    for (const std::string_view header : {msx1_palette_header, msx2_palette_header}) {
+        const std::string text = "Colours 0-15, red green blue.\n" + palette_section_text(header, palette);
+        const Scan s = scan(text, std::string(header).c_str());
+        EXPECT_EQ(s.result, SectionResult::complete) << header;
+        EXPECT_TRUE(std::equal(palette.begin(), palette.end(), s.table.begin())) << header;
+
+        const std::string path = testing::TempDir() + "palette_section_test.txt";
+        {
+            std::ofstream out(path, std::ios::binary);
+            out << text;
+        }
+        const ConfiguredPalette read = read_configured_palette(path, header, msx1_built_in_palette);
+        EXPECT_EQ(read.section, SectionResult::complete);
+        EXPECT_EQ(read.palette, palette);
+        std::remove(path.c_str());
+    }
+    const ConfiguredPalette missing =
+        read_configured_palette(testing::TempDir() + "no_such_palette_file.txt", msx2_palette_header, msx2_built_in_palette);
+    EXPECT_EQ(missing.section, SectionResult::absent);
+    EXPECT_EQ(missing.palette, msx2_built_in_palette);
+}
+
+}  // namespace

@@ -15,13 +15,18 @@
 #include <cstdlib>
 #include <thread>
 #include <vector>
+#include <array>
+#include <set>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "build_form.h"
+#include "cartridge_layout.h"
+#include "configuration_file.h"
 #include "engine_run.h"
 #include "level_table.h"
+#include "colour_level.h"
 #include "paced_frame_loop.h"
 #include "screen_image.h"
 #include "temporary_folder.h"
@@ -414,3 +419,143 @@ TEST(MakeCommand, CtrlCLeavesNoHalfWrittenFile)
 }
 
 }  // namespace
+
+namespace {
+
+// The screen one second into the cartridge's playback on a model.
+RgbImage screen_after_a_second(const std::vector<std::uint8_t>& rom, MsxGeneration generation)
+{
+    MachineConfig config;
+    config.cartridge = rom;
+    config.generation = generation;
+    Machine machine(config);
+    EXPECT_TRUE(run_to_playback(machine, RomType::k16));
+    machine.run_for(msx_clock_hz);
+    return render_screen2(machine.vdp());
+}
+
+// What the work folder's configuration file holds for the MSX2, as the build reads it.
+Palette16 work_folder_palette(const fs::path& work)
+{
+    const ConfiguredPalette read =
+        read_configured_palette((work / "reelcart_config.txt").string(), msx2_palette_header, msx2_built_in_palette);
+    EXPECT_EQ(read.section, SectionResult::complete);
+    return read.palette;
+}
+
+// The palette the cartridge stores for colours 1-15, in the palette registers' format.
+void expect_stored_palette(const std::vector<std::uint8_t>& rom, const Palette16& palette)
+{
+    ASSERT_NE(rom[cartridge_layout::palette_flag_offset], 0);
+    for (int c = 1; c < 16; ++c) {
+        const std::size_t at = static_cast<std::size_t>(cartridge_layout::palette_entries_offset + 2 * (c - 1));
+        EXPECT_EQ(rom[at], palette_red(palette, c) * 16 + palette_blue(palette, c)) << c;
+        EXPECT_EQ(rom[at + 1], palette_green(palette, c)) << c;
+    }
+}
+
+}  // namespace
+
+// make's defaults store the palette, and the summary and its rebuild line
+// say so: the screen of an MSX2 then is the MSX1's, pixel for pixel. Without
+// it the V9938's power-on colours show.
+TEST(MakeCommand, DefaultsStoreThePaletteSoAnMsx2ShowsWhatAnMsx1Shows)
+{
+    TemporaryFolder folder;
+    ASSERT_EQ(write_silent_gradient(folder.file("clip.mkv"), 40), "");
+    const CommandResult made = reelcart(folder.path(), "make clip.mkv --no-preview");
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_NE(made.out.find("stores its palette"), std::string::npos) << made.out;
+    const std::size_t at = made.out.find("rebuild: ");
+    ASSERT_NE(at, std::string::npos) << made.out;
+    EXPECT_NE(made.out.find("--colour-compat", at), std::string::npos) << made.out;
+    const std::vector<std::uint8_t> rom = read_file(folder.path() / "clip.rom");
+    expect_stored_palette(rom, msx1_built_in_palette);
+    EXPECT_EQ(screen_after_a_second(rom, MsxGeneration::msx2).rgb, screen_after_a_second(rom, MsxGeneration::msx1).rgb);
+
+    const CommandResult plain = reelcart(folder.path(), "make clip.mkv --no-preview --no-colour-compat -o plain.rom");
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.out.find("--colour-compat"), std::string::npos) << plain.out;
+    const std::vector<std::uint8_t> unstored = read_file(folder.path() / "plain.rom");
+    for (int k = 0; k < cartridge_layout::palette_block_length; ++k)
+        EXPECT_EQ(unstored[static_cast<std::size_t>(cartridge_layout::palette_block_offset + k)], 0) << k;
+    EXPECT_NE(screen_after_a_second(unstored, MsxGeneration::msx2).rgb,
+              screen_after_a_second(unstored, MsxGeneration::msx1).rgb);
+}
+
+// --msx2 writes the palette chosen for the clip into the work folder's
+// reelcart_config.txt; the cartridge stores it and the engine programs it at
+// start-up, so that an MSX2's screen shows only those colours. A file edited
+// by hand is kept and used on the next make; --new-palette chooses anew and
+// keeps the edited file beside.
+TEST(MakeCommand, Msx2PaletteIsChosenForTheClipProgrammedAndKeptWhenEdited)
+{
+    TemporaryFolder folder;
+    ASSERT_EQ(write_silent_gradient(folder.file("clip.mkv"), 40), "");
+    const fs::path work = folder.path() / "clip.reelcart";
+    const CommandResult made = reelcart(folder.path(), "make clip.mkv --no-preview --msx2");
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_NE(made.out.find("reelcart_config.txt (the MSX2 palette chosen for the clip)"), std::string::npos)
+        << made.out;
+    const Palette16 chosen = work_folder_palette(work);
+    EXPECT_NE(chosen, msx2_built_in_palette);
+    const std::vector<std::uint8_t> rom = read_file(folder.path() / "clip.rom");
+    expect_stored_palette(rom, chosen);
+
+    MachineConfig config;
+    config.cartridge = rom;
+    config.generation = MsxGeneration::msx2;
+    Machine machine(config);
+    ASSERT_TRUE(run_to_playback(machine, RomType::k16));
+    for (int c = 1; c < 16; ++c) {
+        const PaletteEntry& e = machine.vdp().palette()[static_cast<std::size_t>(c)];
+        EXPECT_EQ(e.red, palette_red(chosen, c)) << c;
+        EXPECT_EQ(e.green, palette_green(chosen, c)) << c;
+        EXPECT_EQ(e.blue, palette_blue(chosen, c)) << c;
+    }
+    machine.run_for(msx_clock_hz);
+    const RgbImage screen = render_screen2(machine.vdp());
+    std::set<std::array<std::uint8_t, 3>> allowed;
+    for (int c = 0; c < 16; ++c)
+        allowed.insert({colour_level_to_byte(palette_red(chosen, c)), colour_level_to_byte(palette_green(chosen, c)),
+                        colour_level_to_byte(palette_blue(chosen, c))});
+    for (std::size_t p = 0; p < screen.rgb.size(); p += 3)
+        ASSERT_TRUE(allowed.count({screen.rgb[p], screen.rgb[p + 1], screen.rgb[p + 2]})) << p / 3;
+
+    // Colour 15 edited by hand.
+    Palette16 edited = chosen;
+    edited[45] = 7;
+    edited[46] = 0;
+    edited[47] = 7;
+    const std::string edited_text = palette_section_text(msx2_palette_header, edited);
+    {
+        std::ofstream out(work / "reelcart_config.txt", std::ios::binary);
+        out << edited_text;
+    }
+    const CommandResult kept = reelcart(folder.path(), "make clip.mkv --no-preview --msx2");
+    ASSERT_EQ(kept.status, 0) << kept.err;
+    EXPECT_NE(kept.out.find("kept as it was and used"), std::string::npos) << kept.out;
+    const std::vector<std::uint8_t> edited_text_bytes(edited_text.begin(), edited_text.end());
+    EXPECT_EQ(read_file(work / "reelcart_config.txt"), edited_text_bytes);
+    expect_stored_palette(read_file(folder.path() / "clip.rom"), edited);
+
+    const CommandResult anew = reelcart(folder.path(), "make clip.mkv --no-preview --msx2 --new-palette");
+    ASSERT_EQ(anew.status, 0) << anew.err;
+    EXPECT_NE(anew.out.find("chosen for the clip"), std::string::npos) << anew.out;
+    EXPECT_EQ(read_file(work / "reelcart_config.txt.old"), edited_text_bytes);
+    EXPECT_EQ(work_folder_palette(work), chosen);
+    expect_stored_palette(read_file(folder.path() / "clip.rom"), chosen);
+
+    // A section too short for the build is refused before any work, and left as it is.
+    const std::string short_text = "* MSX2 palette 0 0 0 1 2 3\n";
+    {
+        std::ofstream out(work / "reelcart_config.txt", std::ios::binary);
+        out << short_text;
+    }
+    const std::vector<std::uint8_t> cartridge = read_file(folder.path() / "clip.rom");
+    const CommandResult refused = reelcart(folder.path(), "make clip.mkv --no-preview --msx2");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("reelcart_config.txt: not enough settings"), std::string::npos) << refused.err;
+    EXPECT_EQ(read_file(work / "reelcart_config.txt"), std::vector<std::uint8_t>(short_text.begin(), short_text.end()));
+    EXPECT_EQ(read_file(folder.path() / "clip.rom"), cartridge);
+}

@@ -9,6 +9,7 @@
 #include "build_choices.h"
 #include "command_messages.h"
 #include "interrupt_signal.h"
+#include "make_palette.h"
 #include "make_steps.h"
 #include "make_window_command.h"
 #include "option_checks.h"
@@ -22,7 +23,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* program = "reelcart";
-
 
 
 class TerminalReporter final : public MakeReporter {
@@ -40,6 +40,28 @@ private:
 
 std::string folder_text(const std::string& folder) { return folder + "/"; }
 
+// What the work folder's configuration file holds for this cartridge, if anything.
+std::string palette_file_text(const MakeSettings& settings, const MakeResult& result)
+{
+    switch (result.palette) {
+    case PaletteOrigin::chosen:
+        return std::string(", ") + configuration_file_name + " (the MSX2 palette chosen for the clip)";
+    case PaletteOrigin::kept:
+        return std::string(", ") + configuration_file_name +
+               (settings.build.msx2 ? " (its MSX2 palette kept as it was and used; --new-palette chooses anew)"
+                                    : " (its MSX1 palette kept as it was and used)");
+    case PaletteOrigin::table: break;
+    }
+    return settings.build.msx2 ? std::string(", ") + configuration_file_name + " (the MSX2 palette used)" : "";
+}
+
+std::string stored_palette_text(const MakeSettings& settings)
+{
+    if (!settings.build.colour_compat) return "the palette is not stored: an MSX2 or later shows its own colours";
+    return std::string("the cartridge stores its palette (") + (settings.build.msx2 ? "MSX2" : "MSX1") +
+           " colours), which every MSX2 and later shows";
+}
+
 void print_summary(const MakeOptions& options, const MakeSettings& settings, const MakeResult& result,
                    const std::string& preview_folder, const std::string& preview_video)
 {
@@ -52,8 +74,10 @@ void print_summary(const MakeOptions& options, const MakeSettings& settings, con
     if (series.lead_in > 0)
         std::printf("  the first %d pictures are the clip's first, held %.1f s in silence while the engine draws it\n",
                     series.lead_in + 1, series.lead_in / settings.pictures.rate);
-    std::printf("  work folder %s: %s0000-%04d (.s02, .bmp), sound.wav, sound.bin, psgtable.bin, sound_test.wav\n",
-                folder_text(settings.work_folder).c_str(), settings.base_name.c_str(), last);
+    std::printf("  %s\n", stored_palette_text(settings).c_str());
+    std::printf("  work folder %s: %s0000-%04d (.s02, .bmp), sound.wav, sound.bin, psgtable.bin, sound_test.wav%s\n",
+                folder_text(settings.work_folder).c_str(), settings.base_name.c_str(), last,
+                palette_file_text(settings, result).c_str());
     if (!preview_folder.empty())
         std::printf("  preview %s: frame-*.png, contact.png, sound.wav\n", folder_text(preview_folder).c_str());
     if (!preview_video.empty()) std::printf("  watch it: %s\n", preview_video.c_str());
@@ -72,6 +96,7 @@ BuildChoices without_size()
     BuildChoices choices;
     choices.mbit.clear();
     choices.blocks = "paced";
+    choices.form.colour_compat = true;
     return choices;
 }
 
@@ -82,11 +107,14 @@ std::string make_settings(MakeOptions& options, MakeSettings& settings)
     if (settings.base_name.empty()) settings.base_name = "clip";
     settings.output_path = options.output.empty() ? settings.base_name + ".rom" : options.output;
     settings.work_folder = settings.base_name + ".reelcart";
+    if (options.no_colour_compat) options.build.form.colour_compat = false;
     apply_build_choices(options.build);
     settings.build = options.build.form;
     settings.mbit_given = !options.build.mbit.empty();
     settings.exact_sound = options.exact;
     settings.lead_in = !options.no_lead_in;
+    settings.choose_palette = settings.build.msx2 && options.pictures.palette.empty();
+    settings.new_palette = options.new_palette;
     // The size is found with exact builds; the cartridge then gets the choice asked for.
     settings.paced_blocks = settings.build.choice == BlockChoice::paced;
     settings.build.choice = BlockChoice::exact;
@@ -133,7 +161,9 @@ int make(MakeOptions& options)
     if (!options.no_preview) {
         preview_folder = settings.work_folder + "/preview";
         const double seconds = result.series.pictures / settings.pictures.rate + 1.0;
-        const PreviewOutcome preview = preview_cartridge(settings.output_path, preview_folder, seconds, interrupt);
+        const MsxGeneration machine = settings.build.msx2 ? MsxGeneration::msx2 : MsxGeneration::msx1;
+        const PreviewOutcome preview =
+            preview_cartridge(settings.output_path, preview_folder, seconds, machine, interrupt);
         if (preview.cancelled) {
             report_problem(program, settings.output_path, "preview cancelled; the cartridge is whole");
             return interrupt.exit_code_or_die(1);
@@ -172,7 +202,19 @@ void add_make_command(ProgramCommandLine& line)
                       "start the clip at once, on a screen the engine is still drawing; by default the first "
                       "picture is held in silence until it is drawn whole (about a quarter of a second)")
         ->disable_flag_override();
-    command->add_flag("--no-preview", options->no_preview, "skip the preview on the built-in MSX")
+    command->add_flag("--no-colour-compat", options->no_colour_compat,
+                      "do not store the palette in the cartridge (by default it does, as --colour-compat: "
+                      "then an MSX2 or later shows the colours the pictures were made for, not its own)")
+        ->disable_flag_override()
+        ->excludes("--colour-compat");
+    command->add_flag("--new-palette", options->new_palette,
+                      "with --msx2: choose the palette anew even when the work folder's reelcart_config.txt "
+                      "holds one (which is otherwise kept and used; the earlier file is kept as "
+                      "reelcart_config.txt.old)")
+        ->disable_flag_override()
+        ->needs("--msx2");
+    command->add_flag("--no-preview", options->no_preview,
+                      "skip the preview on the built-in MSX (an MSX2 with --msx2, else an MSX1)")
         ->disable_flag_override();
     add_make_window_options(*command, *options);
     command->footer(

@@ -17,13 +17,17 @@ struct MakeOptions {
     bool exact = false;
     bool no_preview = false;
     bool no_lead_in = false;
+    bool no_colour_compat = false;
+    bool new_palette = false;
     bool window = false;  // the make window instead (--window)
     double quit_after = 0;    // the window: seconds of play of the new cartridge before it closes
     std::string screenshot;   // the window: a PNG of it written when it closes
 };
 
-// Without --mbit the chain picks the smallest size that holds the clip, and
-// it chooses the blocks paced unless told otherwise.
+// Without --mbit the chain picks the smallest size that holds the clip, it
+// chooses the blocks paced unless told otherwise, and the cartridge stores
+// its palette, so that an MSX2 or later shows the colours the pictures were
+// made for.
 BuildChoices without_size();
 
 // The chain's settings from the options, as the command line and the make

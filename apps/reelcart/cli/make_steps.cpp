@@ -13,6 +13,7 @@
 #include "file_failure_recorder.h"
 #include "file_messages.h"
 #include "kept_message.h"
+#include "make_palette.h"
 #include "paced_frame_loop.h"
 #include "rom_type.h"
 #include "run_build.h"
@@ -286,6 +287,7 @@ MakeResult make_cartridge(const MakeSettings& settings, const MediaFunctions& me
         return result;
 
     SeriesSettings pictures = settings.pictures;
+    if (!settle_palette(settings, media, pictures, result, reporter)) return result;
     pictures.keep_images_up_to = kept_series_bytes;
     if (settings.lead_in)
         pictures.lead_in = [&form = settings.build, rate = pictures.rate](PictureSize size) {

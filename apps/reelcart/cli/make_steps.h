@@ -26,6 +26,18 @@ struct MakeSettings {
     // The clip opens with its first picture held, in silence, for as long
     // as the engine takes to draw it whole.
     bool lead_in = true;
+    // With build.msx2: the MSX2 palette is chosen for the clip (else
+    // pictures.quantiser's is used as it is), and chosen anew even when the
+    // work folder's configuration file holds one.
+    bool choose_palette = false;
+    bool new_palette = false;
+};
+
+// Where the palette of the pictures and the build came from.
+enum class PaletteOrigin {
+    table,   // the built-in table (or the one --palette named), as the build has it
+    chosen,  // chosen for the clip and written to the work folder's configuration file
+    kept,    // the work folder's configuration file, as it was
 };
 
 // What the chain tells its caller as it goes.
@@ -44,6 +56,7 @@ struct MakeResult {
     bool cancelled = false;
     SeriesResult series;
     bool sound_present = false;
+    PaletteOrigin palette = PaletteOrigin::table;
     BuildOutcome build;  // of the cartridge made
 };
 

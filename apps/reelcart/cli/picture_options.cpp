@@ -66,7 +66,8 @@ void add_picture_options(CLI::App& command, PictureOptions& options)
         ->disable_flag_override()
         ->excludes(fit);
     add_choice_option(command, "--palette", options.palette, {"msx1", "msx2"},
-                      "colours the pictures are chosen for (default: msx1, or msx2 with --msx2)")
+                      "colours the pictures are chosen for: the MSX1's, or the V9938's power-on palette (default: msx1; "
+                      "with --msx2, make chooses 15 colours for the clip)")
         ->default_str("");
     add_choice_option(command, "--dither", options.dither, {"ordered", "none", "diffusion"},
                       "how pairs of colours mix: ordered patterns (stable when moving), none, or error "

@@ -14,7 +14,7 @@ struct PictureOptions {
     std::string size;
     bool fit = false;  // the default; the flag is there to say so
     bool fill = false;
-    std::string palette;  // msx1 or msx2; empty: msx1, or msx2 with --msx2
+    std::string palette;  // msx1 or msx2; empty: msx1, or with --msx2 msx2 (make: chosen for the clip)
     std::string dither = "ordered";
 };
 

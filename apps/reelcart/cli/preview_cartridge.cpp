@@ -44,9 +44,10 @@ std::string load_preview_cartridge(const std::string& path, std::optional<RomTyp
 }
 
 PreviewOutcome preview_cartridge(const std::string& rom_path, const std::string& folder, double seconds,
-                                 InterruptCatcher& interrupt)
+                                 MsxGeneration generation, InterruptCatcher& interrupt)
 {
     MachineConfig config;
+    config.generation = generation;
     if (std::string problem = load_preview_cartridge(rom_path, std::nullopt, config); !problem.empty())
         return {false, rom_path, std::move(problem), {}};
     Machine machine(config);

@@ -27,9 +27,9 @@ struct PreviewOutcome {
 };
 
 // The whole preview of a cartridge built by another command (reelcart make):
-// its type from its engine, an MSX1 at 60 Hz, a picture every second for
+// its type from its engine, the machine at 60 Hz, a picture every second for
 // seconds, FOLDER/sound.wav, FOLDER/contact.png and the video FOLDER/NAME.mp4
 // of the cartridge NAME.rom; a progress bar on a terminal, nothing on
 // standard output.
 PreviewOutcome preview_cartridge(const std::string& rom_path, const std::string& folder, double seconds,
-                                 InterruptCatcher& interrupt);
+                                 MsxGeneration generation, InterruptCatcher& interrupt);

@@ -6,6 +6,7 @@
 // FFmpeg.
 #include <string_view>
 
+#include "clip_samples.h"
 #include "picture_series.h"
 #include "sound_track.h"
 #include "video_description.h"
@@ -17,6 +18,7 @@ struct MediaFunctions {
     decltype(&::resample_pcm16) resample_pcm16;
     decltype(&::open_video_file) open_video_file;
     decltype(&::describe_video) describe_video;
+    decltype(&::sample_series_frames) sample_series_frames;
 };
 
 // The module's entry point, which returns its table.
