@@ -181,7 +181,19 @@ pace_set:
         ldir
         pop hl
         push de
+        IF MAKE_ENGINE
+        push hl                 ; a 50 Hz frame holds more passes: its own threshold
+        ld de,FIFTY_HZ_THRESHOLD
+        or a
+        sbc hl,de
+        pop hl
         ld de,PADDING_THRESHOLD
+        jr c,threshold_set
+        ld de,FIFTY_HZ_PADDING_THRESHOLD
+threshold_set:
+        ELSE
+        ld de,PADDING_THRESHOLD
+        ENDIF
         or a
         sbc hl,de
         pop de

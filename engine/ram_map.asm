@@ -73,6 +73,10 @@ PADDING_THRESHOLD equ 1725
 ; FIFTY_HZ_PAD_PASSES - SIXTY_HZ_PAD_PASSES passes of 18 T-states, so that
 ; the interrupts of a second cost as many T-states at 50 Hz as at 60.
 FIFTY_HZ_THRESHOLD equ 1900
+; At 50 Hz the wait state shows as a count below 2061 (1725 scaled to the
+; longer frame): there the unpadded code keeps the 60 Hz figures, where the
+; padded one would take 1031 T-states a changed block and slow the sound.
+FIFTY_HZ_PADDING_THRESHOLD equ 2061
 FIFTY_HZ_TICK_FRACTION equ 12757
 SIXTY_HZ_PAD_PASSES equ 2
 FIFTY_HZ_PAD_PASSES equ 7

@@ -114,3 +114,33 @@ TEST(MakeEngine, RecordsFarBehindTheirTicksStillPlayInOrder)
 }
 
 }  // namespace
+
+namespace {
+
+// A 50 Hz machine whose every VDP access costs a wait state: the standard
+// engine takes it for one without and plays the padded form, whose changed
+// blocks then take 1031 T-states; make's engine tells the two apart at
+// 50 Hz too and plays the unpadded form, which keeps the 1011 the sound's
+// timing counts on.
+TEST(MakeEngine, PicksTheFormThatKeepsTheFiguresAtFiftyHertz)
+{
+    const struct {
+        EngineVariant engine;
+        int hz;
+        bool vdp_wait;
+        bool padded;
+    } cases[] = {
+        {EngineVariant::standard, 50, true, true},  {EngineVariant::make, 50, true, false},
+        {EngineVariant::make, 50, false, true},     {EngineVariant::make, 60, true, false},
+        {EngineVariant::make, 60, false, true},
+    };
+    for (const auto& c : cases) {
+        Clip clip = waiting_clip(RomType::k16, c.engine);
+        Machine machine(machine_config(clip, MsxGeneration::msx1, c.hz, c.vdp_wait));
+        ASSERT_TRUE(run_to_playback(machine, clip.type));
+        EXPECT_EQ(playing_padded(machine, clip.type), c.padded)
+            << static_cast<int>(c.engine) << " " << c.hz << " Hz, wait " << c.vdp_wait;
+    }
+}
+
+}  // namespace
