@@ -1,5 +1,7 @@
 #include "virtual_display.h"
 
+#include <cstdlib>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,8 +56,15 @@ VirtualDisplay::~VirtualDisplay()
 
 std::vector<std::pair<std::string, std::optional<std::string>>> VirtualDisplay::environment() const
 {
-    return {{"DISPLAY", name_},
-            {"QT_QPA_PLATFORM", "xcb"},
-            {"WAYLAND_DISPLAY", std::nullopt},
-            {"LSAN_OPTIONS", std::string("suppressions=") + DISPLAY_LIBRARY_LEAKS}};
+    std::vector<std::pair<std::string, std::optional<std::string>>> variables{
+        {"DISPLAY", name_},
+        {"QT_QPA_PLATFORM", "xcb"},
+        {"WAYLAND_DISPLAY", std::nullopt},
+        {"LSAN_OPTIONS", std::string("suppressions=") + DISPLAY_LIBRARY_LEAKS}};
+    // libxkbcommon-x11 hands strndup a keymap name that is not terminated
+    // within its length, which the sanitizer's strict string checks take
+    // for an overflow of the system library's own buffer.
+    if (const char* asan = std::getenv("ASAN_OPTIONS"); asan != nullptr)
+        variables.emplace_back("ASAN_OPTIONS", std::string(asan) + ":strict_string_checks=0");
+    return variables;
 }
