@@ -4,34 +4,26 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <optional>
 
-#include "display_check.h"
 #include "player_window.h"
-#include "qt_translations.h"
+#include "qt_application.h"
 #include "window_screenshot.h"
 
 int run_player(int argc, char** argv, const PlayerStart& start)
 {
-    if (const auto message = missing_display_message("reelcart", "reelcart preview")) {
-        std::fputs(message->c_str(), stderr);
-        return 1;
-    }
-    std::optional<UnreachableDisplayGuard> guard(std::in_place, "reelcart", "reelcart preview");
-    QApplication app(argc, argv);
-    guard.reset();
-    install_qt_translations(app);
-    PlayerWindow window(start);
-    window.show();
-    int status = 0;
-    if (start.quit_after > 0)
-        QTimer::singleShot(static_cast<int>(start.quit_after * 1000), &window, [&] {
-            if (!start.screenshot.empty() && !save_window_screenshot(window, start.screenshot)) {
-                std::fprintf(stderr, "reelcart: %s: cannot write the screenshot\n", start.screenshot.c_str());
-                status = 1;
-            }
-            window.close();
-        });
-    app.exec();
-    return status;
+    return run_qt_application(argc, argv, "reelcart", "reelcart preview", [&](QApplication& app) {
+        PlayerWindow window(start);
+        window.show();
+        int status = 0;
+        if (start.quit_after > 0)
+            QTimer::singleShot(static_cast<int>(start.quit_after * 1000), &window, [&] {
+                if (!start.screenshot.empty() && !save_window_screenshot(window, start.screenshot)) {
+                    std::fprintf(stderr, "reelcart: %s: cannot write the screenshot\n", start.screenshot.c_str());
+                    status = 1;
+                }
+                window.close();
+            });
+        app.exec();
+        return status;
+    });
 }
