@@ -91,12 +91,14 @@ private:
 
 // How the image's room for frame records is spent over the clip: a reserve
 // for redrawing whole pictures at once (the first one, and hard cuts), and
-// the rest evenly over the ticks.
+// the rest evenly over the ticks. However small the image, the reserve holds
+// one whole picture when the room does, so that the clip never starts half
+// drawn.
 class RoomPlan {
 public:
     RoomPlan(std::int64_t room, std::int64_t whole_record, std::int32_t total_ticks)
         : room_(std::max<std::int64_t>(room, 0)),
-          reserve_(std::min(2 * whole_record, room_ / 4)),
+          reserve_(std::min(room_, std::max(std::min(2 * whole_record, room_ / 4), whole_record))),
           per_tick_(static_cast<double>(room_ - reserve_) / (total_ticks + 1))
     {
     }

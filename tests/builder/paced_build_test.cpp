@@ -3,6 +3,8 @@
 // one runs out of room, then plays to its end on the test machine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -12,6 +14,7 @@
 #include "engine_16k.h"
 #include "machine.h"
 #include "picture_pair_writer.h"
+#include "paced_frame_loop.h"
 #include "run_build.h"
 
 namespace {
@@ -117,4 +120,39 @@ TEST(PacedBuild, FitsTheWholeClipAndPlaysToItsEnd)
         recent += latest >= 80 ? 1 : 0;
     }
     EXPECT_GE(recent, 600);
+}
+
+// In a cartridge too small for the room's usual reserve, the first picture is
+// still drawn whole by the records that fall within the lead-in make gives
+// it, so that a clip never starts half drawn.
+TEST(PacedBuild, ATightCartridgeStillDrawsTheFirstPictureWhole)
+{
+    WorkingFolder folder;
+    std::filesystem::create_directories("pictures");
+    RgbPicture picture(256, 192);
+    for (int k = 0; k < 140; ++k) {
+        render_demo_frame(k, picture);
+        ASSERT_TRUE(write_picture_pair(picture, series_base("pictures", "p", k)));
+    }
+    write_sound_files(110000);
+    BuildFormValues form = series_form(0, 139);
+    form.picture_rate = "10";
+    form.mbit = 1;
+    form.choice = BlockChoice::paced;
+    CapturedMessage message;
+    ASSERT_TRUE(run_build(form, message)) << message.text;
+
+    const std::vector<std::uint8_t> rom = read_file("reelcart.rom");
+    const int lead_in_ticks = lead_in_pictures(form, 768, 10.0) * 6;
+    std::vector<bool> drawn(768, false);
+    std::size_t at = 2646;
+    for (int ticks = 0; ticks < lead_in_ticks;) {
+        for (std::size_t b = 0; b < 768; ++b)
+            if (rom[at + b / 8] >> (7 - b % 8) & 1) drawn[b] = true;
+        int changed = 0;
+        for (std::size_t k = 0; k < 96; ++k) changed += std::popcount(rom[at + k]);
+        at += 96 + 16 * static_cast<std::size_t>(changed);
+        ticks += rom[at++];
+    }
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), false), 0) << "blocks left blank when the clip begins";
 }
