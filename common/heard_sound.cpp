@@ -63,7 +63,9 @@ double HeardLowPass::weight(double distance) const
 HeardStaircase::HeardStaircase(const HeardBand& band, double initial_level)
     : band_(band), low_pass_(band), level_(initial_level)
 {
-    const auto ring = static_cast<std::size_t>(std::ceil(2 * reach() / band.bin_tstates)) + 4;
+    // The moments still to be read reach back twice the reach from the last
+    // step given; one reach more lets the next step come that far ahead.
+    const auto ring = static_cast<std::size_t>(std::ceil(3 * reach() / band.bin_tstates)) + 4;
     bins_.assign(ring, 0);
     // Before clock 0 the staircase has always held its initial level.
     first_bin_ = -static_cast<std::int64_t>(ring) / 2;
@@ -167,10 +169,24 @@ void PsgLogRenderer::emit_before(double limit, std::vector<std::int16_t>& out)
     }
 }
 
+void PsgLogRenderer::settle_to(double clock, std::vector<std::int16_t>& out)
+{
+    // The staircase keeps bins for one reach past what is still to be read:
+    // across a longer stretch without writes, the samples before it are
+    // taken first.
+    const double stride = heard_.reach();
+    while (given_to_ + stride < clock) {
+        given_to_ += stride;
+        heard_.step(static_cast<std::uint64_t>(given_to_), psg_volume_level(volumes_[0], volumes_[1], volumes_[2]));
+        emit_before(given_to_ - heard_.reach(), out);
+    }
+}
+
 void PsgLogRenderer::feed(std::span<const PsgWrite> writes, std::vector<std::int16_t>& out)
 {
     for (const PsgWrite& write : writes) {
         if (write.reg < 8 || write.reg > 10) continue;
+        settle_to(static_cast<double>(write.clock), out);
         volumes_[write.reg - 8] = write.value & 15;
         heard_.step(write.clock, psg_volume_level(volumes_[0], volumes_[1], volumes_[2]));
         given_to_ = static_cast<double>(write.clock);
@@ -182,6 +198,7 @@ void PsgLogRenderer::feed(std::span<const PsgWrite> writes, std::vector<std::int
 void PsgLogRenderer::hold_to(std::uint64_t clock, std::vector<std::int16_t>& out)
 {
     if (static_cast<double>(clock) <= given_to_) return;
+    settle_to(static_cast<double>(clock), out);
     heard_.step(clock, psg_volume_level(volumes_[0], volumes_[1], volumes_[2]));
     given_to_ = static_cast<double>(clock);
     emit_before(given_to_ - heard_.reach(), out);

@@ -106,6 +106,7 @@ public:
 
 private:
     void emit_before(double limit, std::vector<std::int16_t>& out);
+    void settle_to(double clock, std::vector<std::int16_t>& out);
 
     HeardStaircase heard_;
     double start_;

@@ -114,6 +114,30 @@ TEST(HeardSound, PsgLogRendersTheSameWholeOrInPieces)
     EXPECT_DOUBLE_EQ(psg_volume_level(1, 0, 16 + 2), level_table[1] + level_table[2]);
 }
 
+// A stretch without writes (a clip's end, a pause) holds the last level:
+// the samples across it are those of a steady level, whether the stretch is
+// told as it passes or only by the next write.
+TEST(HeardSound, AStretchWithoutWritesHoldsTheLevel)
+{
+    std::vector<PsgWrite> before;
+    for (std::uint64_t i = 0; i < 200; ++i)
+        for (const std::uint8_t reg : {8, 9, 10}) before.push_back({10000 + i * 509 + (reg - 8u) * 45u, reg, 10});
+    const std::vector<PsgWrite> after{{700000, 8, 10}, {700045, 9, 10}, {700090, 10, 10}};
+    const double steady = psg_volume_level(10, 10, 10) - 32768.0;
+    for (const bool told : {true, false}) {
+        PsgLogRenderer renderer(0, 44100.0, band);
+        std::vector<std::int16_t> out;
+        renderer.feed(before, out);
+        if (told)
+            for (std::uint64_t clock = 120000; clock < 700000; clock += 59736) renderer.hold_to(clock, out);
+        renderer.feed(after, out);
+        renderer.finish(800000, out);
+        // From a little after the first writes on.
+        for (auto n = static_cast<std::size_t>(44100.0 * 100000 / 3579545); n < out.size(); ++n)
+            ASSERT_NEAR(out[n], steady, 2.0) << "sample " << n << (told ? ", told" : "");
+    }
+}
+
 TEST(HeardComparison, FindsLagAndGainAndTellsTheNoise)
 {
     const HeldSine sine = held_sine(6000, 900, 8000);
