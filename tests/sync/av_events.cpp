@@ -6,6 +6,8 @@
 #include <numbers>
 
 #include "engine_16k.h"
+#include "heard_band.h"
+#include "heard_sound.h"
 #include "machine.h"
 #include "psg_wav.h"
 #include "video_clip_writer.h"
@@ -112,14 +114,17 @@ EventTimes play_events(const std::vector<std::uint8_t>& rom, RomType type, int h
     const auto frames = static_cast<std::uint64_t>(std::ceil((seconds + 3.0) * static_cast<double>(msx_clock_hz) / static_cast<double>(frame)));
 
     std::vector<double> white;
+    // The sound as it is heard: every write at its T-state, band-limited.
     std::vector<std::int16_t> sound;
-    PsgVolumeSampler sampler;
+    PsgLogRenderer heard(0, wav_sample_rate, engine_heard_band);
     for (std::uint64_t f = 1; f <= frames; ++f) {
         machine.run_for(f * frame - machine.clock());
         white.push_back(white_share(machine.vdp()));
-        sampler.feed(machine.psg().log(), machine.clock(), sound);
+        heard.feed(machine.psg().log(), sound);
+        heard.hold_to(machine.clock(), sound);
         machine.psg().clear_log();
     }
+    heard.finish(machine.clock(), sound);
 
     // The beep's level: the sound less its slow drift, as RMS over 2 ms.
     constexpr int window = wav_sample_rate / 500;
