@@ -266,14 +266,13 @@ bool time_the_samples(const MakeSettings& settings, const BuildParameters& p, st
                       MakeResult& result)
 {
     const std::string rom_path = settings.work_folder + "/reelcart.rom";
-    std::error_code error;
-    const auto size = fs::file_size(rom_path, error);
-    std::vector<std::uint8_t> rom(error ? 0 : size);
-    if (FILE* file = std::fopen(rom_path.c_str(), "rb")) {
-        rom.resize(std::fread(rom.data(), 1, rom.size(), file));
-        std::fclose(file);
+    BlockPool pool;
+    const LoadedFile file = load_whole_file(pool, reelcart_file_messages, rom_path, 0);
+    if (!file.message.empty()) {
+        const FileProblem problem = file_problem(std::nullopt, load_fault(reelcart_file_messages, file, rom_path));
+        return fail(result, problem.file, problem.what);
     }
-    clock = engine_sample_clock(rom, p.rom_type, count);
+    clock = engine_sample_clock({file.block, file.block + file.length}, p.rom_type, count);
     if (!clock.problem.empty()) return fail(result, rom_path, clock.problem);
     return true;
 }
