@@ -7,11 +7,9 @@
 
 namespace {
 
-// The low-pass reaches this many cutoff periods either side of a moment;
-// a Kaiser window of this shape keeps its stop band some 80 dB down, and
-// its transition (some 190 Hz either side of a 3.4 kHz cutoff) ends below
-// the engine's Nyquist frequency.
-constexpr double reach_cutoff_periods = 46.0;
+// A Kaiser window of this shape keeps the low-pass's stop band some 80 dB
+// down; at the reach of 46 cutoff periods its transition (some 190 Hz either
+// side of a 3.4 kHz cutoff) ends below the engine's Nyquist frequency.
 constexpr double kaiser_beta = 8.0;
 constexpr int kernel_steps_per_bin = 32;
 
@@ -37,7 +35,7 @@ std::size_t ring_position(std::int64_t bin, std::size_t size)
 
 HeardLowPass::HeardLowPass(const HeardBand& band)
 {
-    reach_ = reach_cutoff_periods / band.cutoff_hz * band.clock_hz;
+    reach_ = band.reach_periods / band.cutoff_hz * band.clock_hz;
     step_ = band.bin_tstates / kernel_steps_per_bin;
     const auto steps = static_cast<std::size_t>(std::ceil(reach_ / step_)) + 2;
     table_.resize(steps);

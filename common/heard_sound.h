@@ -23,6 +23,10 @@ struct HeardBand {
     double clock_hz;     // T-states per second of the writes' clock
     double bin_tstates;  // integration bins (e.g. 1/8 of the stream's sample period)
     double cutoff_hz;    // the low-pass's half-gain frequency, below the stream's Nyquist frequency
+    // How many cutoff periods the low-pass reaches either side: 46 keeps the
+    // transition within some 190 Hz, as a measure needs; a listener is
+    // served by far fewer, at a fraction of the cost.
+    double reach_periods = 46.0;
 };
 
 // The low-pass: a Kaiser-windowed sinc, as a weight per T-state of signal

@@ -48,6 +48,6 @@ private:
         }
     }
 
-    PsgLogRenderer heard_{0, preview_sound_rate, engine_heard_band, 0.5};
+    PsgLogRenderer heard_{0, preview_sound_rate, engine_listening_band, 0.5};
     double steady_ = -16384.0;  // the silent start's level at half scale
 };
