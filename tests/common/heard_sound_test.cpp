@@ -121,7 +121,8 @@ TEST(HeardSound, AStretchWithoutWritesHoldsTheLevel)
 {
     std::vector<PsgWrite> before;
     for (std::uint64_t i = 0; i < 200; ++i)
-        for (const std::uint8_t reg : {8, 9, 10}) before.push_back({10000 + i * 509 + (reg - 8u) * 45u, reg, 10});
+        for (const int reg : {8, 9, 10})
+            before.push_back({10000 + i * 509 + static_cast<std::uint64_t>(reg - 8) * 45, static_cast<std::uint8_t>(reg), 10});
     const std::vector<PsgWrite> after{{700000, 8, 10}, {700045, 9, 10}, {700090, 10, 10}};
     const double steady = psg_volume_level(10, 10, 10) - 32768.0;
     for (const bool told : {true, false}) {
