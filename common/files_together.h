@@ -30,3 +30,11 @@ struct SaveTogetherResult {
 };
 
 SaveTogetherResult save_whole_files_together(const FileMessages& messages, std::span<const FileToSave> files);
+
+// Where a file waits to be put in place (written by a caller in pieces).
+std::string staged_path(const std::string& path);
+
+// Puts files already written whole at their staged paths in place together,
+// as save_whole_files_together does; when any step fails, every earlier file
+// stays as it was and no staged file is left.
+SaveTogetherResult place_staged_files_together(const FileMessages& messages, std::span<const std::string> paths);

@@ -1,31 +1,46 @@
 #include "heard_levels.h"
 
+#include <utility>
+
 #include "heard_band.h"
 #include "volume_write_timing.h"
+
+HeardLevels::HeardLevels(const VolumeTable& table, std::function<void(double)> take)
+    : table_(table), take_(std::move(take)), heard_(engine_heard_band, 0),
+      // The staircase is complete `reach` ahead of the moment taken.
+      lead_(static_cast<std::size_t>(heard_.reach() / sample_period_tstates) + 2)
+{
+}
+
+void HeardLevels::add(std::uint8_t index)
+{
+    // Sample i's period starts at its A write.
+    const VolumeTriple triple = table_[index];
+    const std::uint64_t start = added_ * static_cast<std::uint64_t>(sample_period_tstates);
+    a_ = volume_a(triple);
+    heard_.step(start, psg_volume_level(a_, b_, c_));
+    b_ = volume_b(triple);
+    heard_.step(start + volume_b_delay, psg_volume_level(a_, b_, c_));
+    c_ = volume_c(triple);
+    heard_.step(start + volume_c_delay, psg_volume_level(a_, b_, c_));
+    for (; taken_ + lead_ <= added_; ++taken_) take_next();
+    ++added_;
+}
+
+void HeardLevels::finish()
+{
+    for (; taken_ < added_; ++taken_) take_next();
+}
+
+// Each sample is taken in the middle of its period.
+void HeardLevels::take_next() { take_(heard_.at((static_cast<double>(taken_) + 0.5) * sample_period_tstates)); }
 
 void heard_levels(std::span<const std::uint8_t> stream, const VolumeTable& table,
                   const std::function<void(double)>& take)
 {
-    HeardStaircase heard(engine_heard_band, 0);
-    constexpr auto period = static_cast<std::uint64_t>(sample_period_tstates);
-    // Sample i's period starts at its A write; the staircase is complete
-    // `reach` ahead of the moment taken.
-    const auto lead = static_cast<std::size_t>(heard.reach() / sample_period_tstates) + 2;
-    int a = 0, b = 0, c = 0;
-    std::size_t written = 0;
-    for (std::size_t i = 0; i < stream.size(); ++i) {
-        for (; written < stream.size() && written <= i + lead; ++written) {
-            const VolumeTriple triple = table[stream[written]];
-            const std::uint64_t start = written * period;
-            a = volume_a(triple);
-            heard.step(start, psg_volume_level(a, b, c));
-            b = volume_b(triple);
-            heard.step(start + volume_b_delay, psg_volume_level(a, b, c));
-            c = volume_c(triple);
-            heard.step(start + volume_c_delay, psg_volume_level(a, b, c));
-        }
-        take(heard.at((static_cast<double>(i) + 0.5) * sample_period_tstates));
-    }
+    HeardLevels heard(table, take);
+    for (std::uint8_t index : stream) heard.add(index);
+    heard.finish();
 }
 
 std::vector<double> heard_levels(std::span<const std::uint8_t> stream, const VolumeTable& table)

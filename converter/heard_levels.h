@@ -9,7 +9,28 @@
 #include <span>
 #include <vector>
 
+#include "heard_sound.h"
 #include "volume_table.h"
+
+// The same a sample at a time, for a stream that is being made: each byte
+// added hands take the heard levels it completes, finish() the rest.
+class HeardLevels {
+public:
+    HeardLevels(const VolumeTable& table, std::function<void(double)> take);
+    void add(std::uint8_t index);
+    void finish();
+
+private:
+    void take_next();
+
+    VolumeTable table_;
+    std::function<void(double)> take_;
+    HeardStaircase heard_;
+    std::size_t lead_;         // samples added ahead of the one taken
+    std::size_t added_ = 0;
+    std::size_t taken_ = 0;
+    int a_ = 0, b_ = 0, c_ = 0;
+};
 
 // Hands take the heard level of each sample in turn, in the level domain
 // 0-65535 (the memory stays small whatever the length).

@@ -22,16 +22,27 @@ constexpr double stop_gain = 0.01;
 constexpr std::size_t training_limit = 1 << 15;
 constexpr std::size_t training_stretch = 4096;
 
-std::vector<std::int16_t> training_samples(std::span<const std::int16_t> samples)
+// The samples the table learns on: all of a short signal, else evenly spaced
+// stretches of it, taken in one pass.
+std::vector<std::int16_t> training_samples(SampleSource& samples)
 {
-    if (samples.size() <= training_limit) return {samples.begin(), samples.end()};
+    const std::size_t n = samples.size();
+    std::vector<std::int16_t> training(std::min(n, training_limit));
+    samples.restart();
+    if (n <= training_limit) {
+        samples.read(training);
+        return training;
+    }
     const std::size_t stretches = training_limit / training_stretch;
-    const std::size_t step = (samples.size() - training_stretch) / (stretches - 1);
-    std::vector<std::int16_t> training;
-    training.reserve(training_limit);
-    for (std::size_t k = 0; k < stretches; ++k) {
-        const auto from = samples.begin() + static_cast<std::ptrdiff_t>(k * step);
-        training.insert(training.end(), from, from + training_stretch);
+    const std::size_t step = (n - training_stretch) / (stretches - 1);
+    std::vector<std::int16_t> piece(training_stretch);
+    std::size_t at = 0;  // sample number of piece's first
+    for (std::size_t got; (got = samples.read(piece)) > 0; at += got) {
+        for (std::size_t k = 0; k < stretches; ++k) {
+            const std::size_t from = std::max(at, k * step);
+            const std::size_t to = std::min(at + got, k * step + training_stretch);
+            for (std::size_t i = from; i < to; ++i) training[k * training_stretch + i - k * step] = piece[i - at];
+        }
     }
     return training;
 }
@@ -56,12 +67,15 @@ private:
 
 }  // namespace
 
+std::int16_t heard_preview_sample(double level)
+{
+    return static_cast<std::int16_t>(std::clamp(std::lround(level - 32768.0), -32768L, 32767L));
+}
+
 void heard_preview(std::span<const std::uint8_t> stream, const VolumeTable& table,
                    const std::function<void(std::int16_t)>& take)
 {
-    heard_levels(stream, table, [&](double level) {
-        take(static_cast<std::int16_t>(std::clamp(std::lround(level - 32768.0), -32768L, 32767L)));
-    });
+    heard_levels(stream, table, [&](double level) { take(heard_preview_sample(level)); });
 }
 
 std::vector<std::int16_t> heard_preview(std::span<const std::uint8_t> stream, const VolumeTable& table)
@@ -74,27 +88,35 @@ std::vector<std::int16_t> heard_preview(std::span<const std::uint8_t> stream, co
 
 bool convert_for_quality(std::span<const std::int16_t> samples, ProgressSink& progress, QualityConversion& out)
 {
-    out.stream.assign(samples.size(), 0);
-    if (!search_for_quality(samples, progress, out.stream, out.table, out.gain)) return false;
+    SpanSamples source(samples);
+    out.stream.clear();
+    out.stream.reserve(samples.size());
+    const auto take = [&](std::span<const std::uint8_t> stretch) {
+        out.stream.insert(out.stream.end(), stretch.begin(), stretch.end());
+        return true;
+    };
+    if (!search_for_quality(source, progress, out.table, out.gain, take)) return false;
     out.preview = heard_preview(out.stream, out.table);
     return true;
 }
 
-bool search_for_quality(std::span<const std::int16_t> samples, ProgressSink& progress,
-                        std::span<std::uint8_t> stream, VolumeTable& table, double& gain)
+bool search_for_quality(SampleSource& samples, ProgressSink& progress, VolumeTable& table, double& gain,
+                        const std::function<bool(std::span<const std::uint8_t>)>& take)
 {
+    const std::size_t n = samples.size();
     const PeriodLevels levels = period_levels();
     const TargetShape shape = target_shape(samples);
     gain = shape.gain;
-    const std::vector<std::int16_t> training_input = training_samples(samples);
-    const std::vector<double> training = QualityTarget(training_input, shape, samples.size() <= training_limit).all();
-    const auto training_size = static_cast<double>(training.size());
-    const double final_work = samples.size() <= training_limit ? 0.0 : static_cast<double>(samples.size());
-    JobProgress job(progress, refinement_rounds * training_size + final_work);
-
     // A signal short enough to learn on whole is its own training: the
     // best round's stream is then the answer, and no final search is needed.
-    const bool whole = samples.size() <= training_limit;
+    const bool whole = n <= training_limit;
+    std::vector<std::int16_t> training_input = training_samples(samples);
+    SpanSamples training_source(training_input);
+    const std::vector<double> training = QualityTarget(training_source, shape, whole).all();
+    const auto training_size = static_cast<double>(training.size());
+    const double final_work = whole ? 0.0 : static_cast<double>(n);
+    JobProgress job(progress, refinement_rounds * training_size + final_work);
+
     std::vector<VolumeTriple> entries = initial_entries(levels, training);
     std::vector<VolumeTriple> best_entries = entries;
     double best_error = -1;
@@ -128,13 +150,12 @@ bool search_for_quality(std::span<const std::int16_t> samples, ProgressSink& pro
         place[order[k]] = static_cast<std::uint8_t>(k);
     }
     best_entries = sorted;
-    if (whole) {
-        for (std::size_t i = 0; i < samples.size(); ++i) stream[i] = place[best_chosen[i]];
-    } else {
-        TrellisSearch search(levels, best_entries);
-        const QualityTarget target(samples, shape, true);
-        if (!search.run(samples.size(), target, stream, job.stage(refinement_rounds * training_size))) return false;
-    }
     for (std::size_t k = 0; k < table.size(); ++k) table[k] = best_entries[std::min(k, best_entries.size() - 1)];
-    return true;
+    if (whole) {
+        for (std::uint8_t& position : best_chosen) position = place[position];
+        return take(best_chosen);
+    }
+    TrellisSearch search(levels, best_entries);
+    QualityTarget target(samples, shape, true);
+    return search.run(n, [&](std::size_t i) { return target(i); }, take, job.stage(refinement_rounds * training_size));
 }

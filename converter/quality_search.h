@@ -6,6 +6,8 @@
 // the search aims at the input made ready for that (quality_target.h);
 // the table is refined for the signal (table_refinement.h) and the stream
 // found by a Viterbi search over the whole signal (trellis_search.h). The
+// signal is read in passes (sample_source.h) and the stream handed on as it
+// is found, so that an hour of sound takes no more memory than a minute. The
 // exact search stays the default everywhere.
 #include <cstdint>
 #include <functional>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "progress_sink.h"
+#include "sample_source.h"
 #include "volume_table.h"
 
 struct QualityConversion {
@@ -28,10 +31,18 @@ struct QualityConversion {
 // samples always give the same bytes.
 bool convert_for_quality(std::span<const std::int16_t> samples, ProgressSink& progress, QualityConversion& out);
 
-// The same without the preview, the stream written into stream (as many
-// bytes as samples), for a caller that renders the preview where it wants.
-bool search_for_quality(std::span<const std::int16_t> samples, ProgressSink& progress,
-                        std::span<std::uint8_t> stream, VolumeTable& table, double& gain);
+// The same search over samples read in passes: two for the target's shape,
+// one for the samples the table learns on and, when the signal is longer
+// than those, one for the final search. table and gain are set before take
+// is first called; take is handed the stream in order, a stretch at a time,
+// and may answer false to stop the search. False when stopped or cancelled;
+// a source that failed to read is the caller's to tell.
+bool search_for_quality(SampleSource& samples, ProgressSink& progress, VolumeTable& table, double& gain,
+                        const std::function<bool(std::span<const std::uint8_t>)>& take);
+
+// A heard level (0-65535) as a preview sample: minus 32768, rounded and
+// held within 16 bits.
+std::int16_t heard_preview_sample(double level);
 
 // The preview samples of a stream through a table: the heard level in the
 // middle of each sample period (heard_levels.h), minus 32768, rounded and

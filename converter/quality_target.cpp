@@ -51,46 +51,73 @@ std::array<double, tap_count> design_emphasis()
 
 const std::array<double, tap_count> emphasis = design_emphasis();
 
-double emphasised(std::span<const std::int16_t> samples, double mean, std::size_t i)
-{
-    double sum = 0;
-    const std::size_t n = samples.size();
-    for (std::size_t k = 0; k < tap_count; ++k) {
-        // Past the ends the signal is taken to stay at its mean.
-        const std::size_t j = i + k;
-        if (j < half || j - half >= n) continue;
-        sum += emphasis[k] * (samples[j - half] - mean);
-    }
-    return sum;
-}
+// Samples read at a time; the window holds them and the emphasis's reach
+// before them.
+constexpr std::size_t piece = 8192;
 
 }  // namespace
 
 std::span<const double> emphasis_taps() { return emphasis; }
 
-TargetShape target_shape(std::span<const std::int16_t> samples)
+TargetShape target_shape(SampleSource& samples)
 {
     TargetShape shape;
     shape.centre = 0.5 * (lowest + highest);
-    if (samples.empty()) return shape;
+    const std::size_t n = samples.size();
+    if (n == 0) return shape;
+    samples.restart();
+    std::vector<std::int16_t> buffer(piece);
     double total = 0;
-    for (std::int16_t s : samples) total += s;
-    shape.mean = total / static_cast<double>(samples.size());
+    for (std::size_t got; (got = samples.read(buffer)) > 0;)
+        for (std::size_t k = 0; k < got; ++k) total += buffer[k];
+    shape.mean = total / static_cast<double>(n);
+    // The emphasised input alone: no gain, no centre, no fade.
+    QualityTarget emphasised(samples, {shape.mean, 1.0, 0.0}, false);
     double peak = 0;
-    for (std::size_t i = 0; i < samples.size(); ++i) peak = std::max(peak, std::fabs(emphasised(samples, shape.mean, i)));
+    for (std::size_t i = 0; i < n; ++i) peak = std::max(peak, std::fabs(emphasised(i)));
     // A flat input keeps the gain of a full-scale one.
     shape.gain = 0.5 * (highest - lowest) / (peak >= 1.0 ? peak : 32768.0);
     return shape;
 }
 
-QualityTarget::QualityTarget(std::span<const std::int16_t> samples, const TargetShape& shape, bool fade_in)
-    : samples_(samples), shape_(shape), fade_in_(fade_in)
+QualityTarget::QualityTarget(SampleSource& samples, const TargetShape& shape, bool fade_in)
+    : samples_(samples), size_(samples.size()), shape_(shape), fade_in_(fade_in), window_(piece + 2 * half)
 {
+    samples_.restart();
 }
 
-double QualityTarget::operator()(std::size_t i) const
+double QualityTarget::emphasised(std::size_t i)
 {
-    const double signal = shape_.gain * emphasised(samples_, shape_.mean, i);
+    // The window reaches half past i (or the end): older samples make room.
+    const std::size_t wanted_end = std::min(i + half + 1, size_);
+    if (wanted_end > window_end_) {
+        const std::size_t keep_from = std::max(window_start_, i > half ? i - half : 0);
+        std::copy(window_.begin() + static_cast<std::ptrdiff_t>(keep_from - window_start_),
+                  window_.begin() + static_cast<std::ptrdiff_t>(window_end_ - window_start_), window_.begin());
+        window_start_ = keep_from;
+        while (window_end_ < wanted_end) {
+            const std::size_t held = window_end_ - window_start_;
+            const std::size_t room = std::min(window_.size() - held, size_ - window_end_);
+            const std::size_t got = samples_.read(std::span(window_).subspan(held, room));
+            // A failed read is the caller's to tell; the samples it left out count as silence.
+            if (got < room) std::fill(window_.begin() + static_cast<std::ptrdiff_t>(held + got),
+                                      window_.begin() + static_cast<std::ptrdiff_t>(held + room), std::int16_t{0});
+            window_end_ += room;
+        }
+    }
+    double sum = 0;
+    for (std::size_t k = 0; k < tap_count; ++k) {
+        // Past the ends the signal is taken to stay at its mean.
+        const std::size_t j = i + k;
+        if (j < half || j - half >= size_) continue;
+        sum += emphasis[k] * (window_[j - half - window_start_] - shape_.mean);
+    }
+    return sum;
+}
+
+double QualityTarget::operator()(std::size_t i)
+{
+    const double signal = shape_.gain * emphasised(i);
     if (!fade_in_ || static_cast<double>(i) >= fade_samples) return shape_.centre + signal;
     // The level the signal plays around rises smoothly from 0; the signal
     // itself is there from the start, as far as the levels reach.
@@ -98,7 +125,7 @@ double QualityTarget::operator()(std::size_t i) const
     return std::max(shape_.centre * rise + signal, 0.0);
 }
 
-std::vector<double> QualityTarget::all() const
+std::vector<double> QualityTarget::all()
 {
     std::vector<double> targets(size());
     for (std::size_t i = 0; i < targets.size(); ++i) targets[i] = (*this)(i);

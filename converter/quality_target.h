@@ -14,29 +14,40 @@
 #include <span>
 #include <vector>
 
+#include "sample_source.h"
+
 struct TargetShape {
     double mean = 0;    // of the input samples
     double gain = 0;    // target level per unit of emphasised input
     double centre = 0;  // the level the input's mean goes to
 };
 
-// From the whole input.
-TargetShape target_shape(std::span<const std::int16_t> samples);
+// From the whole input: two passes over it.
+TargetShape target_shape(SampleSource& samples);
 
-// The targets of a run of samples: target(i) for sample i of samples.
+// The targets of the samples, target(i) for sample i, asked in rising order:
+// a pass over the samples, holding only the few around i that the emphasis
+// reaches.
 class QualityTarget {
 public:
     // fade_in: the first samples rise from level 0 (the whole stream's
-    // start); off for stretches taken from inside the signal.
-    QualityTarget(std::span<const std::int16_t> samples, const TargetShape& shape, bool fade_in);
-    double operator()(std::size_t i) const;
-    std::size_t size() const { return samples_.size(); }
-    std::vector<double> all() const;
+    // start); off for stretches taken from inside the signal. Starts a pass.
+    QualityTarget(SampleSource& samples, const TargetShape& shape, bool fade_in);
+    double operator()(std::size_t i);
+    std::size_t size() const { return size_; }
+    // Every target, for samples short enough to hold.
+    std::vector<double> all();
 
 private:
-    std::span<const std::int16_t> samples_;
+    double emphasised(std::size_t i);
+
+    SampleSource& samples_;
+    std::size_t size_;
     TargetShape shape_;
     bool fade_in_;
+    std::vector<std::int16_t> window_;  // samples from window_start_ on
+    std::size_t window_start_ = 0;
+    std::size_t window_end_ = 0;
 };
 
 // The emphasis filter's taps, centred: y(i) = sum of taps[k] x(i + k - half).

@@ -1,6 +1,7 @@
 #include "run_conversion.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -10,10 +11,14 @@
 #include "files_together.h"
 #include "output_names.h"
 #include "mono_wav.h"
+#include "quality_outputs.h"
 #include "quality_search.h"
+#include "resampled_samples.h"
+#include "sample_source.h"
 #include "search_pass.h"
 #include "volume_model.h"
 #include "volume_table.h"
+#include "wav_file_samples.h"
 #include "wav_reader.h"
 #include "whole_file.h"
 
@@ -109,23 +114,7 @@ bool exact_search(std::int32_t n, const Buffers& buffers, ProgressSink& progress
                            buffers.preview + mono_wav_header_size, progress);
 }
 
-bool quality_search(std::int32_t n, const Buffers& buffers, ProgressSink& progress, VolumeTable& table,
-                    double& gain)
-{
-    // Straight into the buffers: an hour of sound is no copy more.
-    const auto count = static_cast<std::size_t>(n);
-    const std::span stream(buffers.stream, count);
-    if (!search_for_quality(std::span(buffers.samples, count), progress, stream, table, gain)) return false;
-    std::uint8_t* preview = buffers.preview + mono_wav_header_size;
-    heard_preview(stream, table, [&](std::int16_t sample) {
-        const auto bits = static_cast<std::uint16_t>(sample);
-        *preview++ = static_cast<std::uint8_t>(bits & 0xFF);
-        *preview++ = static_cast<std::uint8_t>(bits >> 8);
-    });
-    return true;
-}
-
-// Runs the search and writes the outputs. False when cancelled (nothing is
+// Runs the exact search and writes the outputs. False when cancelled (nothing is
 // written then); otherwise message holds the first save failure, or nothing.
 bool search_and_write(const std::string& path, const WavContents& wav, const Buffers& buffers,
                       ProgressSink& progress, const ConversionOptions& options, ConversionReport& report,
@@ -135,9 +124,7 @@ bool search_and_write(const std::string& path, const WavContents& wav, const Buf
     progress.open_progress();
     busy = true;
     VolumeTable table{};
-    const bool done = options.quality_search ? quality_search(n, buffers, progress, table, report.quality_gain)
-                                             : exact_search(n, buffers, progress, table);
-    if (!done) return false;
+    if (!exact_search(n, buffers, progress, table)) return false;
 
     report.outputs = output_names(path, options.table_folder);
     const auto count = static_cast<std::size_t>(n);
@@ -160,6 +147,68 @@ bool end_command(std::string message, ProgressSink& progress, MessageSink& messa
     return message == finished_message;
 }
 
+bool end_cancelled(ProgressSink& progress, MessageSink& messages, ConversionReport& report)
+{
+    report.cancelled = true;
+    // Cancelled: nothing has been written.
+    progress.close_progress();
+    conversion_pool.pool_release_all();
+    messages.show_message(cancelled_message, MessageIcon::none);
+    busy = false;
+    return false;
+}
+
+// The quality search reads the WAV a piece at a time, a pass for each of
+// its stages, and writes the stream and its preview as it finds them, so
+// that its memory stays bounded whatever the length (a resampled input is
+// resampled anew in each pass).
+bool quality_conversion(const std::string& path, ProgressSink& progress, MessageSink& messages,
+                        const ConversionOptions& options, ConversionReport& report)
+{
+    WavFileSamples file(path, options.wav_reading);
+    const auto file_failed = [&](FileError error) {
+        report.fault = file_fault(trivox_file_messages, error, path);
+        return end_command(report.fault.message, progress, messages);
+    };
+    if (file.file_fault() != FileError::none) return file_failed(file.file_fault());
+    const WavContents& wav = file.contents();
+    report.wav = wav;
+    if (!wav.message.empty()) return end_command(std::string(wav.message), progress, messages);
+    if (options.wav_read) options.wav_read(wav);
+
+    WavContents used = wav;
+    const bool resampling = options.open_resampler && wav.format.sample_rate != options.resample_rate;
+    std::optional<ResampledSamples> resampled;
+    if (resampling) {
+        resampled.emplace(file, [&] { return options.open_resampler(wav.format.sample_rate); });
+        if (file.failed()) return file_failed(file.file_fault());
+        used.sample_count = static_cast<std::int32_t>(resampled->size());
+        used.format.sample_rate = options.resample_rate;
+    }
+    SampleSource& source = resampling ? static_cast<SampleSource&>(*resampled) : file;
+    report.searched = used;
+
+    progress.open_progress();
+    busy = true;
+    report.outputs = output_names(path, options.table_folder);
+    VolumeTable table{};
+    QualityOutputs outputs(report.outputs, used.format.sample_rate, source.size(), table, options.keep_outputs);
+    const auto take = [&](std::span<const std::uint8_t> stretch) { return outputs.take(stretch) && !source.failed(); };
+    const bool searched = search_for_quality(source, progress, table, report.quality_gain, take);
+    if (source.failed()) return file_failed(FileError::read_error);
+    if (!searched && !outputs.failed()) return end_cancelled(progress, messages, report);
+
+    const QualityOutputs::Placed placed = outputs.place(trivox_file_messages, options.replace_outputs_together);
+    if (!placed.message.empty()) {
+        report.failed_output = placed.failed_path;
+        report.fault = file_fault(trivox_file_messages, FileError::cannot_create, report.failed_output);
+    } else if (options.keep_outputs) {
+        report.stream = outputs.kept_stream();
+        report.table = outputs.table_file();
+    }
+    return end_command(placed.message, progress, messages);
+}
+
 }  // namespace
 
 bool conversion_busy() { return busy; }
@@ -180,6 +229,8 @@ bool run_conversion_with_options(std::string_view path_text, ProgressSink& progr
         return false;
     }
 
+    if (options.quality_search) return quality_conversion(path, progress, messages, options, report);
+
     const LoadedFile file = load_whole_file(conversion_pool, trivox_file_messages, path, wav_slack);
     if (!file.message.empty()) {
         report.fault = load_fault(trivox_file_messages, file, path);
@@ -193,11 +244,16 @@ bool run_conversion_with_options(std::string_view path_text, ProgressSink& progr
     // The samples at the rate the search takes: the file's own, or resampled.
     WavContents used = wav;
     std::vector<std::int16_t> resampled;
-    const bool resampling = options.resample && wav.format.sample_rate != options.resample_rate;
+    const bool resampling = options.open_resampler && wav.format.sample_rate != options.resample_rate;
     if (resampling) {
         std::vector<std::int16_t> original(static_cast<std::size_t>(wav.sample_count));
         normalise_samples(wav.format, file.block + wav.data_start, wav.sample_count, original.data());
-        resampled = options.resample(original, wav.format.sample_rate);
+        // Whole, in one piece.
+        const std::unique_ptr<PcmResampler> resampler = options.open_resampler(wav.format.sample_rate);
+        if (resampler && !original.empty()) {
+            resampler->resample(original, resampled);
+            resampler->finish(resampled);
+        }
         used.sample_count = static_cast<std::int32_t>(resampled.size());
         used.format.sample_rate = options.resample_rate;
     }
@@ -218,14 +274,7 @@ bool run_conversion_with_options(std::string_view path_text, ProgressSink& progr
     extend_past_end(buffers.samples, used.sample_count);
 
     std::string message;
-    if (!search_and_write(path, used, buffers, progress, options, report, message)) {
-        report.cancelled = true;
-        // Cancelled: nothing has been written.
-        progress.close_progress();
-        conversion_pool.pool_release_all();
-        messages.show_message(cancelled_message, MessageIcon::none);
-        busy = false;
-        return false;
-    }
+    if (!search_and_write(path, used, buffers, progress, options, report, message))
+        return end_cancelled(progress, messages, report);
     return end_command(message, progress, messages);
 }

@@ -4,6 +4,7 @@
 // conversion is already running).
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 #include <string>
@@ -12,6 +13,7 @@
 #include "fault.h"
 #include "message_sink.h"
 #include "output_names.h"
+#include "pcm_resampler.h"
 #include "progress_sink.h"
 #include "wav_reader.h"
 
@@ -29,9 +31,9 @@ struct ConversionOptions {
     bool quality_search = false;
     // When set, a WAV at another rate than resample_rate is resampled to it
     // before the search (the command line's --resample, which brings the
-    // resampler).
+    // resampler): open_resampler gives a new one from a rate to resample_rate.
     std::uint32_t resample_rate = 0;
-    std::function<std::vector<std::int16_t>(std::span<const std::int16_t>, std::uint32_t from_rate)> resample;
+    std::function<std::unique_ptr<PcmResampler>(std::uint32_t from_rate)> open_resampler;
     // Told the WAV's contents once it has been read, before the search.
     std::function<void(const WavContents&)> wav_read;
     // Where "psgtable.bin" goes; empty: the current folder, as in the dialog.

@@ -6,8 +6,6 @@
 #include <numeric>
 
 namespace {
-constexpr std::size_t look_back = 1024;           // samples committed per trace-back
-constexpr std::size_t window = 2 * look_back;     // back-pointer rows kept
 constexpr std::size_t check_every = 4096;         // samples between keep_going calls
 // Pruning. A sample whose heard level misses its target by more than
 // `reach` beyond what any carry can mend, or a state that costs more than
@@ -25,8 +23,10 @@ constexpr double beam = 1e7;
 constexpr double jitter_spread = 0.002;
 }  // namespace
 
-TrellisSearch::TrellisSearch(const PeriodLevels& levels, std::span<const VolumeTriple> entries)
-    : spread_(jitter_spread + levels.jump_weight), silent_carry_(levels.carry[silent_triple])
+TrellisSearch::TrellisSearch(const PeriodLevels& levels, std::span<const VolumeTriple> entries,
+                             std::size_t look_back)
+    : look_back_(std::max<std::size_t>(look_back, 1)), window_(2 * look_back_),
+      spread_(jitter_spread + levels.jump_weight), silent_carry_(levels.carry[silent_triple])
 {
     const std::size_t count = entries.size();
     for (VolumeTriple triple : entries) {
@@ -48,7 +48,8 @@ TrellisSearch::TrellisSearch(const PeriodLevels& levels, std::span<const VolumeT
     }
 
     cost_.resize(count);
-    back_.resize(window * count);
+    back_.resize(window_ * count);
+    chosen_.resize(window_);
     hull_.resize(std::max<std::size_t>(count, 1));
     lines_.resize(count);
 }
@@ -118,24 +119,24 @@ void TrellisSearch::sweep(double target, std::span<const Line> lines, std::uint8
     }
 }
 
-void TrellisSearch::trace_back(std::size_t last, std::size_t first, std::size_t keep_end, int state,
-                               std::span<std::uint8_t> chosen)
+void TrellisSearch::trace_back(std::size_t last, std::size_t first, std::size_t keep_end, int state)
 {
     const std::size_t count = steady_.size();
     for (std::size_t i = last + 1; i-- > first;) {
-        if (i < keep_end) chosen[i] = static_cast<std::uint8_t>(state);
-        state = back_[(i % window) * count + static_cast<std::size_t>(state)];
+        if (i < keep_end) chosen_[i - first] = static_cast<std::uint8_t>(state);
+        state = back_[(i % window_) * count + static_cast<std::size_t>(state)];
     }
 }
 
 bool TrellisSearch::run(std::size_t n, const std::function<double(std::size_t)>& target,
-                        std::span<std::uint8_t> chosen, const std::function<bool(std::size_t)>& keep_going)
+                        const std::function<bool(std::span<const std::uint8_t>)>& take,
+                        const std::function<bool(std::size_t)>& keep_going)
 {
     const std::size_t count = steady_.size();
     const auto cheapest = [&] {
         return static_cast<int>(std::min_element(cost_.begin(), cost_.end()) - cost_.begin());
     };
-    std::size_t committed = 0;  // samples before this are final in chosen
+    std::size_t committed = 0;  // samples before this have been handed on
     for (std::size_t i = 0; i < n; ++i) {
         if (i == 0) {
             const Line silent{silent_carry_, silent_carry_ * silent_carry_, 0};
@@ -147,17 +148,31 @@ bool TrellisSearch::run(std::size_t n, const std::function<double(std::size_t)>&
                 lines_[alive] = {carry_[entry], (1 + spread_) * carry_[entry] * carry_[entry] + cost_[entry], entry};
                 alive += cost_[entry] < std::numeric_limits<double>::infinity() ? 1 : 0;
             }
-            sweep(target(i), std::span(lines_).first(alive), &back_[(i % window) * count]);
+            sweep(target(i), std::span(lines_).first(alive), &back_[(i % window_) * count]);
         }
-        if ((i + 1) % look_back == 0 && i + 1 >= window) {
+        if ((i + 1) % look_back_ == 0 && i + 1 >= window_) {
             // Trace from the best state now; keep only the older half,
             // where every state's path has long agreed.
-            const std::size_t keep_end = i + 1 - look_back;
-            trace_back(i, committed, keep_end, cheapest(), chosen);
+            const std::size_t keep_end = i + 1 - look_back_;
+            trace_back(i, committed, keep_end, cheapest());
+            if (!take(std::span(chosen_).first(keep_end - committed))) return false;
             committed = keep_end;
         }
         if ((i + 1) % check_every == 0 && !keep_going(i + 1)) return false;
     }
-    if (n > 0) trace_back(n - 1, committed, n, cheapest(), chosen);
-    return true;
+    if (n == 0) return true;
+    trace_back(n - 1, committed, n, cheapest());
+    return take(std::span(chosen_).first(n - committed));
+}
+
+bool TrellisSearch::run(std::size_t n, const std::function<double(std::size_t)>& target,
+                        std::span<std::uint8_t> chosen, const std::function<bool(std::size_t)>& keep_going)
+{
+    std::size_t written = 0;
+    const auto take = [&](std::span<const std::uint8_t> stretch) {
+        std::copy(stretch.begin(), stretch.end(), chosen.begin() + static_cast<std::ptrdiff_t>(written));
+        written += stretch.size();
+        return true;
+    };
+    return run(n, target, take, keep_going);
 }

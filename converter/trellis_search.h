@@ -17,8 +17,9 @@
 //
 // Decisions are traced back in windows: once the paths from every state
 // agree on a stretch of the past, it can no longer change. Tracing from the
-// best state 1024 samples on, they agree in practice, and the memory stays
-// small whatever the length.
+// best state `look_back` samples on (1024), they agree in practice, so the
+// stream is handed on a stretch at a time as the search goes, and the memory
+// stays small whatever the length.
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -28,14 +29,24 @@
 
 class TrellisSearch {
 public:
-    // entries: distinct triples, at most 256.
-    TrellisSearch(const PeriodLevels& levels, std::span<const VolumeTriple> entries);
+    static constexpr std::size_t usual_look_back = 1024;
 
-    // Writes for each of n samples, whose wanted levels target(i) gives,
-    // the position in entries of its triple; the
-    // sample before the first holds the silent triple. keep_going is asked
-    // every few thousand samples with the count done; when it answers false
-    // the search stops and returns false.
+    // entries: distinct triples, at most 256. look_back: how far behind the
+    // newest sample the decisions are taken as final (the memory is twice
+    // that many rows of back-pointers).
+    TrellisSearch(const PeriodLevels& levels, std::span<const VolumeTriple> entries,
+                  std::size_t look_back = usual_look_back);
+
+    // Hands take, in order and a stretch at a time, for each of n samples
+    // whose wanted levels target(i) gives (asked once each, in rising i),
+    // the position in entries of its triple; the sample before the first
+    // holds the silent triple. keep_going is asked every few thousand
+    // samples with the count done; when it (or take) answers false the
+    // search stops and returns false.
+    bool run(std::size_t n, const std::function<double(std::size_t)>& target,
+             const std::function<bool(std::span<const std::uint8_t>)>& take,
+             const std::function<bool(std::size_t)>& keep_going);
+    // The same, written into chosen (n positions).
     bool run(std::size_t n, const std::function<double(std::size_t)>& target, std::span<std::uint8_t> chosen,
              const std::function<bool(std::size_t)>& keep_going);
 
@@ -47,9 +58,8 @@ private:
     };
     void sweep(double target, std::span<const Line> lines, std::uint8_t* back);
     // Follows the back-pointers from state at sample last down to first,
-    // writing the samples below keep_end into chosen.
-    void trace_back(std::size_t last, std::size_t first, std::size_t keep_end, int state,
-                    std::span<std::uint8_t> chosen);
+    // writing the samples from first to below keep_end into chosen_.
+    void trace_back(std::size_t last, std::size_t first, std::size_t keep_end, int state);
 
     std::vector<double> steady_;
     std::vector<double> carry_;
@@ -61,7 +71,10 @@ private:
     std::vector<double> cost_;                  // D per entry after the last sample; infinite: dropped
     std::vector<Line> hull_;
     std::vector<Line> lines_;
+    std::size_t look_back_;
+    std::size_t window_;                        // back-pointer rows kept
     std::vector<std::uint8_t> back_;            // ring of back-pointer rows
+    std::vector<std::uint8_t> chosen_;          // the stretch traced last
     double spread_ = 0;
     double silent_carry_ = 0;
 };

@@ -139,20 +139,36 @@ std::string read_sound_track(const std::string& path, double start, double lengt
     return {};
 }
 
-std::vector<std::int16_t> resample_pcm16(std::span<const std::int16_t> samples, int from_rate, int to_rate)
+namespace {
+
+class SwrPcmResampler : public PcmResampler {
+public:
+    explicit SwrPcmResampler(std::unique_ptr<SwrContext, ResamplerFree> context) : context_(std::move(context)) {}
+    void resample(std::span<const std::int16_t> piece, std::vector<std::int16_t>& out) override
+    {
+        if (piece.empty()) return;
+        const int count = static_cast<int>(piece.size());
+        const int room = std::max(swr_get_out_samples(context_.get(), count), 0);
+        const std::size_t at = out.size();
+        out.resize(at + static_cast<std::size_t>(room));
+        auto* into = reinterpret_cast<std::uint8_t*>(out.data() + at);
+        const auto* from = reinterpret_cast<const std::uint8_t*>(piece.data());
+        const int made = swr_convert(context_.get(), &into, room, &from, count);
+        out.resize(at + static_cast<std::size_t>(std::max(made, 0)));
+    }
+    void finish(std::vector<std::int16_t>& out) override { drain(context_.get(), out); }
+
+private:
+    std::unique_ptr<SwrContext, ResamplerFree> context_;
+};
+
+}  // namespace
+
+std::unique_ptr<PcmResampler> open_pcm_resampler(int from_rate, int to_rate)
 {
     std::string error;
     AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
-    auto resampler = make_resampler(mono, AV_SAMPLE_FMT_S16, from_rate, AV_SAMPLE_FMT_S16, to_rate, error);
-    std::vector<std::int16_t> out;
-    if (!resampler || samples.empty()) return out;
-    const int count = static_cast<int>(samples.size());
-    const int room = swr_get_out_samples(resampler.get(), count);
-    out.resize(static_cast<std::size_t>(std::max(room, 0)));
-    auto* into = reinterpret_cast<std::uint8_t*>(out.data());
-    const auto* from = reinterpret_cast<const std::uint8_t*>(samples.data());
-    const int made = swr_convert(resampler.get(), &into, room, &from, count);
-    out.resize(static_cast<std::size_t>(std::max(made, 0)));
-    drain(resampler.get(), out);
-    return out;
+    auto context = make_resampler(mono, AV_SAMPLE_FMT_S16, from_rate, AV_SAMPLE_FMT_S16, to_rate, error);
+    if (!context) return nullptr;
+    return std::make_unique<SwrPcmResampler>(std::move(context));
 }

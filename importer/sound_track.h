@@ -2,11 +2,13 @@
 // A video's sound as the engine plays it: the file's first audio stream
 // decoded, mixed to mono, band-limited and resampled to the engine's rate.
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "engine_timing.h"
+#include "pcm_resampler.h"
 
 
 struct SoundTrack {
@@ -23,6 +25,7 @@ struct SoundTrack {
 std::string read_sound_track(const std::string& path, double start, double length, int sample_rate,
                              SoundTrack& track);
 
-// Mono 16-bit samples at another rate, band-limited for it: trivox convert
-// --resample takes a WAV at any rate to the engine's this way.
-std::vector<std::int16_t> resample_pcm16(std::span<const std::int16_t> samples, int from_rate, int to_rate);
+// A resampler of mono 16-bit sound to another rate, band-limited for it, fed
+// a piece at a time: trivox convert --resample takes a WAV at any rate to the
+// engine's this way. nullptr when the rates cannot be resampled.
+std::unique_ptr<PcmResampler> open_pcm_resampler(int from_rate, int to_rate);

@@ -13,8 +13,9 @@
 // the speed as a multiple of real time (processor time, which other work on
 // the machine does not inflate) and the peak RSS (taken before the test
 // machine runs). Each conversion runs in a child process of its own, so that
-// its peak RSS is its own. With LONG_SECONDS, a last row converts that much
-// music for speed and memory alone.
+// its peak RSS is its own; the searches run in memory here, inputs and
+// outputs held whole (memory_bench measures the command, which streams).
+// With LONG_SECONDS, a last row converts that much music for speed alone.
 //
 // Any WAV files named after the figures (mono or stereo, 8 or 16 bits, taken
 // as they are at the engine's rate: resample them first) are measured in
@@ -199,7 +200,7 @@ int main(int argc, char** argv)
     }
     std::printf("\ngain: the quality search's heard level per unit of input on the MSX (the exact search's is 1).\n"
                 "Goals (MSX, in band): quality >= 30 dB on music-like, >= 27 dB on speech-like, >= 10 dB above\n"
-                "exact on those, >= 8 dB above exact on every other input; >= 10x real time; peak RSS < 50 MiB\n"
-                "for an hour of sound (LONG_SECONDS 3600).\n");
+                "exact on those, >= 8 dB above exact on every other input; >= 10x real time. Peak RSS here is\n"
+                "the search's in memory; memory_bench measures the command on an hour (goal < 50 MiB).\n");
     return 0;
 }

@@ -1,7 +1,8 @@
 // Conversions whose files fail part way, injected through the file system:
 // an output that cannot be saved whole leaves its earlier version as it was
 // and stops the later outputs; an input that cannot be read ends the command
-// with its message and writes nothing.
+// with its message and writes nothing. The quality search, which reads its
+// input in passes and writes while it searches, keeps the same promises.
 #include <functional>
 #include <optional>
 
@@ -30,6 +31,15 @@ protected:
         write_file("song.wav", wav_bytes::make_wav(1, 16, 7040,
                                                    wav_bytes::sixteen_bit(test_signals::music_like(sample_count))));
         for (std::size_t k = 0; k < 3; ++k) write_file(output_names[k], earlier_output[k]);
+    }
+
+    bool convert_for_quality(std::string_view path, bool together)
+    {
+        ConversionOptions how;
+        how.quality_search = true;
+        how.replace_outputs_together = together;
+        ConversionReport report;
+        return run_conversion_with_options(path, progress, messages, how, report);
     }
 };
 
@@ -64,6 +74,75 @@ TEST_F(ConversionFileFault, AnOutputThatCannotBeSavedWholeKeepsItsEarlierVersion
     }
 }
 
+// The quality search writes its stream and preview while it searches, beside
+// their places: an output that fails keeps its earlier version and leaves no
+// temporary; replaced together, every output keeps its earlier version.
+TEST_F(ConversionFileFault, AQualityOutputThatCannotBeSavedKeepsTheEarlierFiles)
+{
+    for (const bool together : {false, true}) {
+        for (std::size_t failing = 0; failing < 3; ++failing) {
+            for (const SaveFault& f : save_faults(new_output_size[failing])) {
+                const auto which = ::testing::Message() << (together ? "together, " : "one by one, ")
+                                                        << output_names[failing] << ", " << describe(f);
+                write_inputs();
+                FaultyFileSystem faulty(output_names[failing], f.fault, f.bytes);
+                ScopedFileSystem in_place(faulty);
+                messages = {};
+                EXPECT_FALSE(convert_for_quality("song.wav", together)) << which;
+                EXPECT_EQ(faulty.strikes(), 1) << which;
+                EXPECT_EQ(messages.texts, std::vector<std::string>{"ファイルを作成できませんでした"}) << which;
+                EXPECT_FALSE(conversion_busy());
+                for (std::size_t k = 0; k < 3; ++k) {
+                    const auto bytes = read_file(output_names[k]);
+                    if (!together && k < failing) {
+                        EXPECT_EQ(bytes.size(), new_output_size[k]) << which << ", " << output_names[k];
+                    } else {
+                        EXPECT_EQ(bytes, earlier_output[k]) << which << ", " << output_names[k];
+                    }
+                }
+                EXPECT_EQ(files(), (std::vector<std::string>{"psgtable.bin", "song.bin", "song.wav", "song_test.wav"}))
+                    << which;
+            }
+        }
+    }
+}
+
+// Cuts the WAV short at the first tick of the search, after the passes that
+// shape the target and gather the samples the table learns on.
+struct CutsTheWav : RecordingProgress {
+    ProgressAnswer progress_tick(double percent) override
+    {
+        if (ticks == 0) fs::resize_file("long.wav", 1000);
+        return RecordingProgress::progress_tick(percent);
+    }
+};
+
+TEST_F(ConversionFileFault, AWavCutShortBetweenTheQualitySearchsPassesIsAReadError)
+{
+    write_inputs();
+    const std::vector<std::uint8_t> earlier(300, 4);
+    for (const char* name : {"long_test.wav", "long.bin"}) write_file(name, earlier);
+    // Longer than the table learns on, so that the final search reads it again.
+    write_file("long.wav", wav_bytes::make_wav(1, 16, 7033, wav_bytes::sixteen_bit(test_signals::music_like(40000))));
+    CutsTheWav cutting;
+    ConversionOptions how;
+    how.quality_search = true;
+    how.replace_outputs_together = true;
+    ConversionReport report;
+    EXPECT_FALSE(run_conversion_with_options("long.wav", cutting, messages, how, report));
+    EXPECT_GT(cutting.ticks, 0);
+    EXPECT_EQ(messages.texts, std::vector<std::string>{"読込エラー"});
+    EXPECT_EQ(report.fault.file_error, FileError::read_error);
+    EXPECT_EQ(report.fault.file, "long.wav");
+    EXPECT_EQ(cutting.closed, 1);
+    EXPECT_FALSE(conversion_busy());
+    EXPECT_EQ(read_file("long_test.wav"), earlier);
+    EXPECT_EQ(read_file("long.bin"), earlier);
+    EXPECT_EQ(read_file("psgtable.bin"), earlier_output[2]);
+    EXPECT_EQ(files(), (std::vector<std::string>{"long.bin", "long.wav", "long_test.wav", "psgtable.bin", "song.bin",
+                                                 "song.wav", "song_test.wav"}));
+}
+
 struct InputFault {
     const char* what;
     const char* path;
@@ -89,20 +168,24 @@ TEST_F(ConversionFileFault, AnInputThatCannotBeReadEndsTheCommandAndWritesNothin
         {"a file that vanishes before it is opened", "song.wav", nothing, FileFault::vanishes_before_open, 0,
          "ファイルが見つかりません"},
     };
-    for (const InputFault& c : cases) {
-        for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
-        write_inputs();
-        c.arrange();
-        FaultyFileSystem faulty("song.wav", c.fault.value_or(FileFault::creation_fails), c.bytes);
-        std::optional<ScopedFileSystem> in_place;
-        if (c.fault) in_place.emplace(faulty);
-        messages = {};
-        EXPECT_FALSE(convert(c.path)) << c.what;
-        EXPECT_EQ(faulty.strikes(), c.fault ? 1 : 0) << c.what;
-        EXPECT_EQ(messages.texts, std::vector<std::string>{c.message}) << c.what;
-        EXPECT_EQ(messages.icons, std::vector<MessageIcon>{MessageIcon::none}) << c.what;
-        EXPECT_EQ(progress.opened, 0) << c.what;
-        for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(read_file(output_names[k]), earlier_output[k]) << c.what;
+    for (const bool quality : {false, true}) {
+        for (const InputFault& c : cases) {
+            const std::string what = std::string(c.what) + (quality ? ", quality search" : "");
+            for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+            write_inputs();
+            c.arrange();
+            FaultyFileSystem faulty("song.wav", c.fault.value_or(FileFault::creation_fails), c.bytes);
+            std::optional<ScopedFileSystem> in_place;
+            if (c.fault) in_place.emplace(faulty);
+            messages = {};
+            EXPECT_FALSE(quality ? convert_for_quality(c.path, true) : convert(c.path)) << what;
+            EXPECT_EQ(faulty.strikes(), c.fault ? 1 : 0) << what;
+            EXPECT_EQ(messages.texts, std::vector<std::string>{c.message}) << what;
+            EXPECT_EQ(messages.icons, std::vector<MessageIcon>{MessageIcon::none}) << what;
+            EXPECT_EQ(progress.opened, 0) << what;
+            for (std::size_t k = 0; k < 3; ++k)
+                EXPECT_EQ(read_file(output_names[k]), earlier_output[k]) << what;
+        }
     }
 }
 

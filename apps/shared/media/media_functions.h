@@ -15,7 +15,7 @@
 struct MediaFunctions {
     decltype(&::import_picture_series) import_picture_series;
     decltype(&::read_sound_track) read_sound_track;
-    decltype(&::resample_pcm16) resample_pcm16;
+    decltype(&::open_pcm_resampler) open_pcm_resampler;
     decltype(&::open_video_file) open_video_file;
     decltype(&::describe_video) describe_video;
     decltype(&::sample_series_frames) sample_series_frames;

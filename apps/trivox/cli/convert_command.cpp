@@ -79,8 +79,8 @@ int convert(const ConvertOptions& options)
         const MediaFunctions* media = media_functions(program);
         if (media == nullptr) return 1;
         how.resample_rate = engine_sample_rate;
-        how.resample = [media](std::span<const std::int16_t> samples, std::uint32_t from_rate) {
-            return media->resample_pcm16(samples, static_cast<int>(from_rate), engine_sample_rate);
+        how.open_resampler = [media](std::uint32_t from_rate) {
+            return media->open_pcm_resampler(static_cast<int>(from_rate), engine_sample_rate);
         };
     }
     how.wav_read = [&](const WavContents& wav) { tell_what_was_read(path, wav, options.resample); };
