@@ -1,11 +1,14 @@
 // The player against the clock: the bundled scene made into a cartridge by
 // reelcart make, then played in the player window for SECONDS (default 60)
-// on whatever display and sound device there are (QT_QPA_PLATFORM=offscreen
-// for none). Prints, side by side, the ticks the window has played against
-// the ticks its clock says are due, the sound underruns, and the process's
-// processor time as a share of one core.
+// of its pacing clock, on a sound server of the benchmark's own whose null
+// sink takes the sound at a real device's pace (PulseAudio; --machine-sound
+// plays on the machine's own device instead, and with neither the window
+// plays silent by the wall clock). Prints, side by side, the ticks heard
+// against the ticks due by the pacing clock and by the wall clock since the
+// sound began, the sound underruns, and the process's processor time as a
+// share of one core.
 //
-//   player_bench [SECONDS]
+//   player_bench [SECONDS] [--machine-sound]
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,13 +20,17 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "demo_scene.h"
+#include "engine_timing.h"
 #include "player_window.h"
 #include "tune_writer.h"
 #include "video_clip_writer.h"
+#include "virtual_sound.h"
 #include "whole_file.h"
 
 namespace fs = std::filesystem;
@@ -47,6 +54,7 @@ bool make_cartridge_in(const fs::path& folder)
         (folder / "clip.mkv").string(), clip, [](int index, RgbPicture& frame) { render_demo_frame(index, frame); },
         [&](int, long long n) { return tune_value(static_cast<double>(n) / clip.sample_rate); });
     if (!error.empty()) return false;
+    std::fflush(stdout);
     const pid_t child = ::fork();
     if (child == 0) {
         if (::chdir(folder.c_str()) != 0) ::_exit(127);
@@ -59,12 +67,31 @@ bool make_cartridge_in(const fs::path& folder)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The moment the pacing clock began to run, on the wall clock and on its own.
+struct ClockStart {
+    bool seen = false;
+    qint64 wall_nsecs = 0;
+    double playing_seconds = 0;
+    double processor_seconds = 0;
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 60.0;
-    const fs::path folder = fs::temp_directory_path() / "reelcart-player-bench";
+    double seconds = 60.0;
+    bool machine_sound = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--machine-sound") == 0) machine_sound = true;
+        else seconds = std::atof(argv[i]);
+    }
+    std::unique_ptr<VirtualSound> sound;
+    if (!machine_sound) {
+        sound = std::make_unique<VirtualSound>();
+        if (sound->server().empty()) std::printf("player_bench: %s\n", sound->problem().c_str());
+        else sound->use_in_this_process();
+    }
+    const fs::path folder = fs::temp_directory_path() / ("reelcart-player-bench-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     if (!make_cartridge_in(folder)) {
@@ -80,25 +107,48 @@ int main(int argc, char** argv)
     start.config.cartridge.assign(file.block, file.block + file.length);
     PlayerWindow window(start);
     window.show();
-    const double cpu_before = processor_seconds();
+
+    // Watches for the clock's first step, and ends the run SECONDS of the
+    // pacing clock later.
     QElapsedTimer wall;
     wall.start();
-    QTimer::singleShot(static_cast<int>(seconds * 1000), &window, [&] { window.close(); });
+    ClockStart begun;
+    double played_seconds = 0;
+    double wall_seconds = 0;
+    double cpu = 0;
+    std::uint64_t heard = 0;
+    QTimer watch;
+    watch.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&watch, &QTimer::timeout, &window, [&] {
+        const double now = window.playing_seconds();
+        if (!begun.seen && now > 0) begun = {true, wall.nsecsElapsed(), now, processor_seconds()};
+        if (!begun.seen || now < seconds) return;
+        heard = window.heard_ticks();
+        played_seconds = now;
+        wall_seconds = static_cast<double>(wall.nsecsElapsed() - begun.wall_nsecs) / 1e9;
+        cpu = processor_seconds() - begun.processor_seconds;
+        window.close();
+    });
+    watch.start(5);
     app.exec();
-    const double wall_seconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
-    const double cpu = processor_seconds() - cpu_before;
-    const double per_second = 3579545.0 / 59736.0;
-    const double due = window.playing_seconds() * per_second;
-    std::printf("played %.1f s on %s, paced by %s\n", wall_seconds, qPrintable(QGuiApplication::platformName()),
-                window.has_sound() ? "the sound device's clock" : "the wall clock (no sound device)");
-    std::printf("%-34s %12s\n", "measure", "figure");
-    std::printf("%-34s %12llu\n", "ticks played (heard)", static_cast<unsigned long long>(window.heard_ticks()));
-    std::printf("%-34s %12.1f\n", "ticks due by the pacing clock", due);
-    std::printf("%-34s %12.1f\n", "ticks due by the wall clock", wall_seconds * per_second);
-    std::printf("%-34s %12.2f\n", "played - due (ticks)", static_cast<double>(window.heard_ticks()) - due);
-    std::printf("%-34s %12d\n", "sound underruns", window.underruns());
-    std::printf("%-34s %11.1f%%\n", "processor time, share of one core", 100.0 * cpu / wall_seconds);
-    std::printf("goals: within one tick of the clock after 60 s; no underrun; under 50%% of one core\n");
+
+    const double per_second = static_cast<double>(msx_clock_hz) / static_cast<double>(frame_tstates_60hz);
+    const double due_by_pace = played_seconds * per_second;
+    const double due_by_wall = (wall_seconds + begun.playing_seconds) * per_second;
+    std::printf("played %.1f s on %s, paced by %s\n", played_seconds, qPrintable(QGuiApplication::platformName()),
+                window.has_sound() ? (sound && !sound->server().empty() ? "the null sink's clock (a sound server of its own)"
+                                                                         : "the sound device's clock")
+                                   : "the wall clock (no sound device, silent)");
+    std::printf("%-40s %12s %12s\n", "measure", "figure", "goal");
+    std::printf("%-40s %12llu\n", "ticks heard", static_cast<unsigned long long>(heard));
+    std::printf("%-40s %12.1f\n", "ticks due by the pacing clock", due_by_pace);
+    std::printf("%-40s %12.1f\n", "ticks due by the wall clock", due_by_wall);
+    std::printf("%-40s %12.2f %12s\n", "heard - due by the pacing clock", static_cast<double>(heard) - due_by_pace,
+                "+-1");
+    std::printf("%-40s %12.2f %12s\n", "heard - due by the wall clock", static_cast<double>(heard) - due_by_wall,
+                "+-1");
+    std::printf("%-40s %12d %12s\n", "sound underruns", window.underruns(), "0");
+    std::printf("%-40s %11.1f%% %11s%%\n", "processor time, share of one core", 100.0 * cpu / wall_seconds, "< 50");
     fs::remove_all(folder);
     return 0;
 }

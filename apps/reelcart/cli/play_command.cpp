@@ -75,7 +75,8 @@ void add_play_command(ProgramCommandLine& line)
     add_choice_option(*command, "--hz", options->hz, {"60", "50"}, "frame rate of the video signal");
     command->add_flag("--tv", options->tv, "pixels 8:7, as the TMS9918 shows them on a television (default: square)")
         ->disable_flag_override();
-    command->add_option("--quit-after", options->quit_after, "close the window after SECONDS of play")
+    command->add_option("--quit-after", options->quit_after,
+                        "close the window after SECONDS of play, saying how many ticks it played by which clock")
         ->type_name("SECONDS")
         ->check(CLI::PositiveNumber);
     add_text_option(*command, "--screenshot", options->screenshot,

@@ -20,9 +20,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 #include "player_window.h"
+#include "whole_file.h"
 
 // The chain's stages and notes, handed from the worker thread to the
 // window's own; a cancel asked for in the window answers the next tick.
@@ -138,8 +138,7 @@ MakeWindow::MakeWindow(const MakeWindowStart& start, QWidget* parent) : QWidget(
     connect(open_button_, &QPushButton::clicked, this, [this] { choose_video(); });
     connect(make_button_, &QPushButton::clicked, this, [this] { make(); });
     connect(cancel_button_, &QPushButton::clicked, this, [this] { cancel_ = true; });
-    connect(folder_button_, &QPushButton::clicked, this,
-            [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(work_folder_)); });
+    connect(folder_button_, &QPushButton::clicked, this, [this] { open_work_folder(); });
     connect(save_button_, &QPushButton::clicked, this, [this] { save_rom_elsewhere(); });
     make_button_->setEnabled(false);
     cancel_button_->setEnabled(false);
@@ -292,17 +291,35 @@ void MakeWindow::choose_video()
     if (!path.isEmpty()) open_video(path);
 }
 
+void MakeWindow::open_work_folder()
+{
+    // The desktop's own file manager shows it.
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(work_folder_)))
+        message_->setText(QStringLiteral("reelcart: %1: the desktop has no program to show folders").arg(work_folder_));
+}
+
+// The copy goes through a temporary file beside the target, renamed over it
+// once whole: a copy that fails leaves nothing half-written and an earlier
+// file of that name whole.
 void MakeWindow::save_rom_elsewhere()
 {
     const QString target = QFileDialog::getSaveFileName(this, QStringLiteral("Save the cartridge as"), rom_path_,
                                                         QStringLiteral("MSX cartridges (*.rom)"));
-    if (target.isEmpty() || target == rom_path_) return;
-    std::error_code error;
-    std::filesystem::copy_file(rom_path_.toStdString(), target.toStdString(),
-                               std::filesystem::copy_options::overwrite_existing, error);
-    message_->setText(error ? QStringLiteral("reelcart: %1: cannot be written: %2")
-                                  .arg(target, QString::fromStdString(error.message()))
-                            : QStringLiteral("Saved as %1").arg(target));
+    if (target.isEmpty() || QFileInfo(target) == QFileInfo(rom_path_)) return;
+    BlockPool pool;
+    const LoadedFile rom = load_whole_file(pool, reelcart_file_messages, rom_path_.toStdString(), 0);
+    QString failed = rom_path_;
+    std::string failure;
+    if (!rom.message.empty()) {
+        failure = "cannot be read (" + rom.message + ")";
+    } else if (const std::string message = save_whole_file(reelcart_file_messages, target.toStdString(), rom.block,
+                                                           static_cast<std::size_t>(rom.length));
+               !message.empty()) {
+        failed = target;
+        failure = "cannot be written (" + message + ")";
+    }
+    message_->setText(failure.empty() ? QStringLiteral("Saved as %1").arg(target)
+                                      : QStringLiteral("reelcart: %1: %2").arg(failed, QString::fromStdString(failure)));
 }
 
 void MakeWindow::dragEnterEvent(QDragEnterEvent* event)

@@ -52,6 +52,7 @@ private:
     void set_working(bool working);
     void choose_video();
     void save_rom_elsewhere();
+    void open_work_folder();
 
     MakeWindowStart start_;
     QString video_;

@@ -21,6 +21,11 @@ int run_player(int argc, char** argv, const PlayerStart& start)
                     std::fprintf(stderr, "reelcart: %s: cannot write the screenshot\n", start.screenshot.c_str());
                     status = 1;
                 }
+                // A timed run says how it kept time, for whoever timed it.
+                std::fprintf(stderr, "reelcart: played %llu ticks in %.2f s by %s, %d sound underruns\n",
+                             static_cast<unsigned long long>(window.heard_ticks()), window.playing_seconds(),
+                             window.has_sound() ? "the sound device's clock" : "the wall clock (silent)",
+                             window.underruns());
                 window.close();
             });
         app.exec();

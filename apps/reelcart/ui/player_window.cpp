@@ -56,8 +56,6 @@ void PlayerWindow::start_cartridge(MachineConfig config)
     recent_.clear();
     shown_tick_ = 0;
     shown_ = to_qimage(runner_->frame());
-    const double samples_per_tick = preview_sound_rate / runner_->ticks_per_second();
-    sample_bytes_per_tick_ = 2 * static_cast<std::size_t>(samples_per_tick + 1);
     wall_.start();
     paused_nsecs_ = 0;
 }
@@ -83,27 +81,38 @@ void PlayerWindow::start_sound()
         std::fprintf(stderr, "reelcart: no sound device to play on; the cartridge plays silent\n");
         return;
     }
+    // The device goes idle when it is started and when it has played all
+    // it was given; only the second is a gap in the sound. (The state comes
+    // from the sound server's thread, later than the error it had then.)
     connect(sink_, &QAudioSink::stateChanged, this, [this](QAudio::State state) {
-        if (state == QAudio::IdleState && sink_->error() == QAudio::UnderrunError && !paused_) ++underruns_;
+        if (state == QAudio::IdleState && sound_was_playing_) ++underruns_;
+        sound_was_playing_ = state == QAudio::ActiveState;
     });
 }
 
 std::uint64_t PlayerWindow::ticks() const { return runner_->ticks(); }
 
+std::uint64_t PlayerWindow::heard_samples() const
+{
+    const double heard = static_cast<double>(sink_->processedUSecs()) * preview_sound_rate / 1e6;
+    return static_cast<std::uint64_t>(std::max(0.0, heard));
+}
+
+// The last tick whose sound the device has played to its end; older than
+// the pictures kept only after a stall of the device.
 std::uint64_t PlayerWindow::heard_ticks() const
 {
-    if (sink_ == nullptr) return runner_->ticks();
-    const auto buffered = static_cast<std::size_t>(std::max<qsizetype>(0, sink_->bufferSize() - sink_->bytesFree()));
-    const std::uint64_t waiting = buffered / sample_bytes_per_tick_;
-    return runner_->ticks() > waiting ? runner_->ticks() - waiting : 0;
+    if (sink_ == nullptr || recent_.empty()) return runner_->ticks();
+    const std::uint64_t heard = heard_samples();
+    std::uint64_t tick = recent_.front().tick - 1;
+    for (const RecentTick& entry : recent_)
+        if (entry.sound_end <= heard) tick = entry.tick;
+    return tick;
 }
 
 double PlayerWindow::playing_seconds() const
 {
-    if (sink_ != nullptr) {
-        const auto buffered = static_cast<double>(std::max<qsizetype>(0, sink_->bufferSize() - sink_->bytesFree()));
-        return static_cast<double>(sink_->processedUSecs()) / 1e6 - buffered / (2.0 * preview_sound_rate);
-    }
+    if (sink_ != nullptr) return static_cast<double>(sink_->processedUSecs()) / 1e6;
     const qint64 now = paused_ ? paused_at_ : wall_.nsecsElapsed();
     return static_cast<double>(now - paused_nsecs_) / 1e9;
 }
@@ -112,21 +121,36 @@ void PlayerWindow::run_one_tick()
 {
     samples_.clear();
     runner_->run_tick(samples_);
-    if (sound_out_ != nullptr)
-        sound_out_->write(reinterpret_cast<const char*>(samples_.data()),
-                          static_cast<qint64>(samples_.size() * sizeof(std::int16_t)));
-    recent_.emplace_back(runner_->ticks(), runner_->frame());
+    if (sound_out_ != nullptr) {
+        const auto* bytes = reinterpret_cast<const char*>(samples_.data());
+        unsent_.insert(unsent_.end(), bytes, bytes + samples_.size() * sizeof(std::int16_t));
+        send_sound();
+    }
+    samples_written_ += samples_.size();
+    recent_.push_back({runner_->ticks(), samples_written_, runner_->frame()});
     while (recent_.size() > recent_pictures) recent_.pop_front();
 }
 
-// Gives the machine the ticks that are due: as many as the sound device has
-// room for, or as the wall clock has passed.
+// Hands the device as much of the sound made as it has room for.
+void PlayerWindow::send_sound()
+{
+    const auto room = static_cast<std::size_t>(std::max<qsizetype>(0, sink_->bytesFree()));
+    const std::size_t bytes = std::min(room, unsent_.size()) & ~std::size_t{1};
+    if (bytes == 0) return;
+    const qint64 sent = sound_out_->write(unsent_.data(), static_cast<qint64>(bytes));
+    if (sent > 0) unsent_.erase(unsent_.begin(), unsent_.begin() + sent);
+}
+
+// Gives the machine the ticks that are due: while the sound device has
+// room (filled to the brim, since it starts playing only once full), or as
+// the wall clock has passed.
 void PlayerWindow::pump()
 {
     if (paused_ || !runner_->booted()) return;
+    if (sink_ != nullptr) send_sound();
     for (int n = 0; n < most_ticks_a_pump; ++n) {
         if (sink_ != nullptr) {
-            if (static_cast<std::size_t>(sink_->bytesFree()) < sample_bytes_per_tick_) break;
+            if (!unsent_.empty() || sink_->bytesFree() <= 0) break;
         } else if (static_cast<double>(runner_->ticks()) >= playing_seconds() * runner_->ticks_per_second()) {
             break;
         }
@@ -138,12 +162,12 @@ void PlayerWindow::pump()
 void PlayerWindow::show_tick(std::uint64_t tick)
 {
     if (tick == shown_tick_ || recent_.empty()) return;
-    const auto* picture = &recent_.front();
-    for (const auto& entry : recent_)
-        if (entry.first <= tick) picture = &entry;
-    if (picture->first == shown_tick_) return;
-    shown_tick_ = picture->first;
-    shown_ = to_qimage(picture->second);
+    const RecentTick* picture = &recent_.front();
+    for (const RecentTick& entry : recent_)
+        if (entry.tick <= tick) picture = &entry;
+    if (picture->tick == shown_tick_) return;
+    shown_tick_ = picture->tick;
+    shown_ = to_qimage(picture->picture);
     update();
 }
 
@@ -169,11 +193,17 @@ void PlayerWindow::restart()
     shown_ = to_qimage(runner_->frame());
     wall_.start();
     paused_nsecs_ = 0;
-    if (sink_ != nullptr) {
-        sink_->stop();
-        sound_out_ = sink_->start();
-    }
+    restart_sound();
     update();
+}
+
+void PlayerWindow::restart_sound()
+{
+    samples_written_ = 0;
+    unsent_.clear();
+    if (sink_ == nullptr) return;
+    sink_->stop();
+    sound_out_ = sink_->start();
 }
 
 bool PlayerWindow::open_cartridge(const QString& path)
@@ -198,10 +228,7 @@ bool PlayerWindow::open_cartridge(const QString& path)
     start_.config = config;
     setWindowTitle(QStringLiteral("reelcart: %1").arg(QFileInfo(path).fileName()));
     start_cartridge(std::move(config));
-    if (sink_ != nullptr) {
-        sink_->stop();
-        sound_out_ = sink_->start();
-    }
+    restart_sound();
     set_paused(false);
     update();
     return true;

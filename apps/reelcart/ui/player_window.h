@@ -33,8 +33,9 @@ public:
     bool paused() const { return paused_; }
     bool has_sound() const { return sink_ != nullptr; }
     std::uint64_t ticks() const;       // ticks run since the start or restart
-    std::uint64_t heard_ticks() const; // of those, the ticks already played
+    std::uint64_t heard_ticks() const; // of those, the ticks already heard (the sound device's clock)
     double playing_seconds() const;    // of the clock that paces the play
+    // Times the device ran out of sound while playing.
     int underruns() const { return underruns_; }
     // The refusal shown in the window, if any.
     QString refusal() const { return refusal_; }
@@ -53,6 +54,9 @@ private:
     void show_tick(std::uint64_t tick);
     void set_paused(bool paused);
     void restart();
+    void restart_sound();
+    void send_sound();
+    std::uint64_t heard_samples() const;
 
     PlayerStart start_;
     std::unique_ptr<CartridgeRunner> runner_;
@@ -64,10 +68,18 @@ private:
     qint64 paused_at_ = 0;
     bool paused_ = false;
     int underruns_ = 0;
+    bool sound_was_playing_ = false;  // the device's last state: playing, so idle now is an underrun
     std::vector<std::int16_t> samples_;
-    std::size_t sample_bytes_per_tick_ = 0;
-    // The last ticks' pictures, so that the one shown is the one heard.
-    std::deque<std::pair<std::uint64_t, RgbImage>> recent_;
+    std::vector<char> unsent_;  // sound made that the device had no room for yet
+    std::uint64_t samples_written_ = 0;  // since the start or restart
+    // The last ticks' pictures and where their sound ends, so that the one
+    // shown is the one heard.
+    struct RecentTick {
+        std::uint64_t tick;
+        std::uint64_t sound_end;
+        RgbImage picture;
+    };
+    std::deque<RecentTick> recent_;
     std::uint64_t shown_tick_ = 0;
     QImage shown_;
     QString refusal_;

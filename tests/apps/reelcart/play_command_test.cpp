@@ -3,7 +3,9 @@
 // refused on the command line, naming the file, before any window opens.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "program_run.h"
 #include "screen_frame.h"
 #include "virtual_display.h"
+#include "virtual_sound.h"
 
 namespace {
 
@@ -49,12 +52,14 @@ TEST_F(PlayCommand, TheWindowShowsTheCartridgesPictureWithSquarePixels)
 {
     const VirtualDisplay display;
     ASSERT_NE(display.name(), "") << "Xvfb did not start (Debian package xvfb)";
-    const ProgramRun run = reelcart({"play", "reelcart.rom", "--quit-after", "2", "--screenshot", "shot.png"},
-                                    display.environment());
+    Environment environment = display.environment();
+    for (const auto& variable : VirtualSound::no_sound_environment()) environment.push_back(variable);
+    const ProgramRun run = reelcart({"play", "reelcart.rom", "--quit-after", "2", "--screenshot", "shot.png"}, environment);
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    // No sound device here: said once.
+    // No sound device: said once, and the wall clock paces the play.
     EXPECT_NE(run.err.find("reelcart: no sound device to play on; the cartridge plays silent\n"), std::string::npos)
         << run.err;
+    EXPECT_NE(run.err.find("by the wall clock (silent)"), std::string::npos) << run.err;
     const DecodedVideo shot = decode_video_file("shot.png");
     ASSERT_EQ(shot.error, "");
     ASSERT_EQ(shot.pictures.size(), 1u);
@@ -74,6 +79,63 @@ TEST_F(PlayCommand, TheWindowShowsTheCartridgesPictureWithSquarePixels)
         same += shot.pictures[0][k] == want.rgb[k] && shot.pictures[0][k + 1] == want.rgb[k + 1] &&
                 shot.pictures[0][k + 2] == want.rgb[k + 2];
     EXPECT_GT(static_cast<double>(same) / static_cast<double>(want.rgb.size() / 3), 0.99);
+}
+
+// What a timed run says of its play: ticks heard, seconds of the clock that
+// paced it and which clock, underruns.
+struct PlayReport {
+    unsigned long long ticks = 0;
+    double seconds = 0;
+    std::string clock;
+    int underruns = -1;
+};
+
+PlayReport play_report(const std::string& err)
+{
+    static const std::regex line(R"(reelcart: played (\d+) ticks in ([0-9.]+) s by the ([^,]+), (\d+) sound underruns)");
+    PlayReport report;
+    std::smatch match;
+    if (!std::regex_search(err, match, line)) return report;
+    report.ticks = std::stoull(match[1]);
+    report.seconds = std::stod(match[2]);
+    report.clock = match[3];
+    report.underruns = std::stoi(match[4]);
+    return report;
+}
+
+TEST_F(PlayCommand, PlaysThroughTheSoundDeviceAtItsPace)
+{
+    VirtualSound sound;
+    if (!sound.installed()) GTEST_SKIP() << sound.problem();
+    ASSERT_NE(sound.server(), "") << sound.problem();
+    const VirtualDisplay display;
+    ASSERT_NE(display.name(), "") << "Xvfb did not start (Debian package xvfb)";
+    Environment environment = display.environment();
+    for (const auto& variable : sound.environment()) environment.push_back(variable);
+
+    // What the device plays, heard at its monitor.
+    constexpr int rate = 22050;
+    ASSERT_TRUE(sound.start_recording("heard.raw", rate));
+    const ProgramRun run = reelcart({"play", "reelcart.rom", "--quit-after", "3"}, environment);
+    sound.stop_recording();
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.err.find("no sound device"), std::string::npos) << run.err;
+
+    // Paced by the device: the ticks heard are its clock's, within one.
+    const PlayReport report = play_report(run.err);
+    EXPECT_EQ(report.clock, "sound device's clock") << run.err;
+    EXPECT_GT(report.seconds, 1.0) << run.err;
+    EXPECT_LE(std::abs(static_cast<double>(report.ticks) - report.seconds * 3579545.0 / 59736.0), 1.0) << run.err;
+
+    // The cartridge's sound reached the device: half a second of it at least
+    // (the stream lasts three), loud, not the silence a silent player leaves.
+    const std::vector<std::uint8_t> bytes = read_file("heard.raw");
+    std::size_t loud = 0;
+    for (std::size_t k = 0; k + 1 < bytes.size(); k += 2) {
+        const auto sample = static_cast<std::int16_t>(bytes[k] | bytes[k + 1] << 8);
+        loud += std::abs(sample) > 1000;
+    }
+    EXPECT_GT(loud, static_cast<std::size_t>(rate / 2)) << bytes.size() / 2 << " samples heard";
 }
 
 TEST_F(PlayCommand, RefusesWhatIsNoCartridgeAndPointsToTheCommandLineWithoutADisplay)

@@ -8,26 +8,10 @@
 #include <QTest>
 #include <QUrl>
 
-#include "machine_fixture.h"
 #include "player_window.h"
-#include "probe_ascii.h"
+#include "probe_player_start.h"
 
 namespace {
-
-// The probe cartridge, which the BIOS starts; "bad.rom" is refused as the
-// command line's check would refuse an empty file.
-PlayerStart probe_start()
-{
-    PlayerStart start;
-    start.rom_path = "probe.rom";
-    start.config.cartridge = make_cartridge(probe_ascii::bytes, 0x8000);
-    start.load = [](const std::string& path, std::optional<RomType>, MachineConfig& config) -> std::string {
-        if (path.find("bad.rom") != std::string::npos) return "the file is empty";
-        config.cartridge = make_cartridge(probe_ascii::bytes, 0x8000);
-        return {};
-    };
-    return start;
-}
 
 // Waits until the window has run more than ticks.
 bool runs_past(const PlayerWindow& window, std::uint64_t ticks)
@@ -37,7 +21,7 @@ bool runs_past(const PlayerWindow& window, std::uint64_t ticks)
 
 TEST(PlayerWindow, KeysPauseRestartToggleFullScreenAndEscCloses)
 {
-    PlayerWindow window(probe_start());
+    PlayerWindow window(probe_player_start());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(runs_past(window, 20));
@@ -66,7 +50,7 @@ TEST(PlayerWindow, KeysPauseRestartToggleFullScreenAndEscCloses)
 
 TEST(PlayerWindow, TheCloseButtonEndsIt)
 {
-    PlayerWindow window(probe_start());
+    PlayerWindow window(probe_player_start());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_TRUE(window.close());
@@ -75,7 +59,7 @@ TEST(PlayerWindow, TheCloseButtonEndsIt)
 
 TEST(PlayerWindow, ARefusedDropIsSaidInTheWindowAndAGoodOnePlaysInstead)
 {
-    PlayerWindow window(probe_start());
+    PlayerWindow window(probe_player_start());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(runs_past(window, 30));
