@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <barrier>
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <utility>
 
 #include "band_workers.h"
 #include "picture_distance.h"
@@ -42,6 +46,68 @@ float dot(const Lab& x, const Lab& y) { return x.l * y.l + x.a * y.a + x.b * y.b
 // other's, so they are searched at the same time.
 constexpr int block_row_phases = 3;
 static_assert(8 * block_row_phases >= 8 + 2 * reach, "the phases' reaches must not meet");
+
+using Lanes = float __attribute__((vector_size(16)));
+using LaneMask = std::int32_t __attribute__((vector_size(16)));
+using Lanes8 = float __attribute__((vector_size(32)));
+
+float sum_of(const Lanes8& x) { return ((x[0] + x[1]) + (x[2] + x[3])) + ((x[4] + x[5]) + (x[6] + x[7])); }
+
+// The least of first + Σ P_i step_i + Σ_{i<j} P_i P_j both_ij over the 256
+// patterns P of a row (P_i set where pixel i shows the second colour), and
+// that pattern as the row's bits (pixel i at bit 7 − i). The left four
+// pixels' sixteen patterns are gone through one by one, the right four's
+// sixteen at once, four to a vector. Ties go to the lower pattern. When the
+// least is not below beat, the bits returned mean nothing.
+std::pair<float, std::uint8_t> best_pattern(float first, const Lanes8& step, const std::array<Lanes8, 8>& both,
+                                            float beat)
+{
+    // Each half's own part, and what the left pixels add to each right
+    // pixel, pattern p from p without its lowest pixel t.
+    std::array<float, 16> left{}, right{};
+    std::array<Lanes, 16> cross{};
+    for (unsigned p = 1; p < 16; ++p) {
+        const auto t = static_cast<std::size_t>(std::countr_zero(p));
+        const unsigned rest = p & (p - 1);
+        float l = left[rest] + step[t], r = right[rest] + step[4 + t];
+        for (unsigned b = rest; b != 0; b &= b - 1) {
+            const auto m = static_cast<std::size_t>(std::countr_zero(b));
+            l += both[t][m];
+            r += both[4 + t][4 + m];
+        }
+        left[p] = l;
+        right[p] = r;
+        cross[p] = cross[rest] + Lanes{both[t][4], both[t][5], both[t][6], both[t][7]};
+    }
+    // Right pattern r in lane r % 4 of vector r / 4: pixels 4 and 5 vary by
+    // lane, 6 and 7 by vector.
+    std::array<Lanes, 4> right_lanes;
+    for (std::size_t q = 0; q < 4; ++q) right_lanes[q] = Lanes{right[q * 4], right[q * 4 + 1], right[q * 4 + 2], right[q * 4 + 3]};
+    const Lanes has4 = {0.0f, 1.0f, 0.0f, 1.0f}, has5 = {0.0f, 0.0f, 1.0f, 1.0f};
+    // All 256 values, and the least; which pattern gave it is looked up
+    // only when it is wanted.
+    std::array<Lanes, 64> values;
+    const float most = std::numeric_limits<float>::max();
+    Lanes least = {most, most, most, most};
+    for (std::size_t l = 0; l < 16; ++l) {
+        const Lanes& c = cross[l];
+        const Lanes base = has4 * c[0] + has5 * c[1] + (first + left[l]);
+        for (std::size_t q = 0; q < 4; ++q) {
+            const float pixels67 = ((q & 1) != 0 ? c[2] : 0.0f) + ((q & 2) != 0 ? c[3] : 0.0f);
+            const Lanes value = right_lanes[q] + base + pixels67;
+            values[l * 4 + q] = value;
+            least = value < least ? value : least;
+        }
+    }
+    const float lowest = std::min(std::min(least[0], least[1]), std::min(least[2], least[3]));
+    if (!(lowest < beat)) return {lowest, 0};
+    unsigned pattern = 0;  // left pattern × 16 + right pattern
+    while (values[pattern / 4][pattern % 4] != lowest) ++pattern;
+    unsigned bits = 0;
+    for (unsigned i = 0; i < 8; ++i)
+        if (((i < 4 ? pattern >> 4 >> i : pattern >> (i - 4)) & 1) != 0) bits |= 0x80u >> i;
+    return {lowest, static_cast<std::uint8_t>(bits)};
+}
 
 }  // namespace
 
@@ -117,47 +183,178 @@ bool PatternRefiner::search_block_row(int block_row, std::vector<RowPattern>& ro
             if (2.0f * dot(u, twice_blurred_[at]) + swap_energy_ * dot(u, u) >= -margin) continue;
             row.bits = static_cast<std::uint8_t>(row.bits ^ bit);
             swapped = true;
-            for (int j = std::max(-reach, -y); j <= std::min(reach, height_ - 1 - y); ++j) {
-                const float wj = twice_weights_[static_cast<std::size_t>(j + reach)];
-                Lab* line = &twice_blurred_[static_cast<std::size_t>((y + j) * width_)];
-                for (int i = std::max(-reach, -x); i <= std::min(reach, width_ - 1 - x); ++i) {
-                    const float w = wj * twice_weights_[static_cast<std::size_t>(i + reach)];
-                    Lab& e = line[x + i];
-                    e = {e.l + w * u.l, e.a + w * u.a, e.b + w * u.b};
-                }
-            }
+            add_change(x, y, u);
         }
     return swapped;
 }
 
-void PatternRefiner::refine(const SourceFrame& frame, std::vector<RowPattern>& rows, float margin, int threads)
+void PatternRefiner::add_change(int x, int y, const Lab& u)
 {
-    // Until a pass swaps nothing, so that a picture met again is left as it
-    // is; the passes after the first few swap few pixels, and the limit only
-    // guards the time.
-    constexpr int most_passes = 16;
-    prepare(frame, rows, threads);
+    for (int j = std::max(-reach, -y); j <= std::min(reach, height_ - 1 - y); ++j) {
+        const float wj = twice_weights_[static_cast<std::size_t>(j + reach)];
+        Lab* line = &twice_blurred_[static_cast<std::size_t>((y + j) * width_)];
+        for (int i = std::max(-reach, -x); i <= std::min(reach, width_ - 1 - x); ++i) {
+            const float w = wj * twice_weights_[static_cast<std::size_t>(i + reach)];
+            Lab& e = line[x + i];
+            e = {e.l + w * u.l, e.a + w * u.a, e.b + w * u.b};
+        }
+    }
+}
+
+bool PatternRefiner::try_pairs_in_block_row(int block_row, std::vector<RowPattern>& rows,
+                                            const std::vector<RowHistory>& history, float row_margin)
+{
+    // When pixel i of a row changes by u_i, Σ |e|² changes by
+    //   Σ_i 2 u_i · (g ⋆ e)_i + Σ_ij u_i · u_j k(i − j),
+    // k the blur's overlap with itself moved along the line (k(0) = c).
+    // apart[j][i] = 2 k(i − j), 0 for i = j.
+    const float line_energy = std::sqrt(swap_energy_);
+    const auto overlap = [&](int d) {
+        return d <= reach ? line_energy * twice_weights_[static_cast<std::size_t>(d + reach)] : 0.0f;
+    };
+    std::array<Lanes8, 8> apart{};
+    for (int j = 0; j < 8; ++j)
+        for (int i = 0; i < 8; ++i)
+            if (i != j) apart[static_cast<std::size_t>(j)][i] = 2.0f * overlap(i > j ? i - j : j - i);
+    const float self = overlap(0);
+
+    bool changed = false;
+    const int columns = width_ / 8;
+    for (int y = block_row * 8; y < block_row * 8 + 8; ++y)
+        for (int bx = 0; bx < columns; ++bx) {
+            const auto index = static_cast<std::size_t>(y * columns + bx);
+            if (history[index] == RowHistory::shown_same_source) continue;
+            // The row's own pair and its neighbours', each once; a single
+            // colour is one of any pair's patterns.
+            std::array<std::array<std::uint8_t, 2>, 5> pairs;
+            int count = 0;
+            const auto add = [&](const RowPattern& r) {
+                if (r.first == r.second) return;
+                for (int k = 0; k < count; ++k)
+                    if (pairs[static_cast<std::size_t>(k)] == std::array<std::uint8_t, 2>{r.first, r.second}) return;
+                pairs[static_cast<std::size_t>(count++)] = {r.first, r.second};
+            };
+            add(rows[index]);
+            if (y > 0) add(rows[index - static_cast<std::size_t>(columns)]);
+            if (y + 1 < height_) add(rows[index + static_cast<std::size_t>(columns)]);
+            if (bx > 0) add(rows[index - 1]);
+            if (bx + 1 < columns) add(rows[index + 1]);
+            if (count == 0) continue;
+
+            RowPattern& row = rows[index];
+            const auto at = static_cast<std::size_t>(y * width_ + bx * 8);
+            std::array<std::uint8_t, 8> now;
+            for (std::size_t i = 0; i < 8; ++i) now[i] = (row.bits >> (7 - i) & 1) != 0 ? row.second : row.first;
+            Lanes8 el, ea, eb;
+            for (std::size_t i = 0; i < 8; ++i) {
+                const Lab& e = twice_blurred_[at + i];
+                el[i] = e.l, ea[i] = e.a, eb[i] = e.b;
+            }
+            float best = history[index] == RowHistory::shown ? -row_margin : 0.0f;
+            RowPattern chosen = row;
+            for (int t = 0; t < count; ++t) {
+                const std::array<std::uint8_t, 2>& pair = pairs[static_cast<std::size_t>(t)];
+                // Pixel i showing the pair's first colour instead of what it
+                // shows changes by v_i; showing its second instead, by v_i + w_i.
+                Lanes8 vl, va, vb, wl, wa, wb;
+                for (std::size_t i = 0; i < 8; ++i) {
+                    const LinearRgb& from = colours_[now[i]];
+                    const LinearRgb& to = colours_[pair[0]];
+                    const LinearRgb& other = colours_[pair[1]];
+                    const Lab v = slope_[at + i].times({to.r - from.r, to.g - from.g, to.b - from.b});
+                    const Lab w = slope_[at + i].times({other.r - to.r, other.g - to.g, other.b - to.b});
+                    vl[i] = v.l, va[i] = v.a, vb[i] = v.b, wl[i] = w.l, wa[i] = w.a, wb[i] = w.b;
+                }
+                // The change as first + Σ P_i step_i + Σ_{i<j} P_i P_j both_ij;
+                // u_i = Σ_j 2 k(i − j) v_j is what the other pixels' v bring.
+                Lanes8 ul{}, ua{}, ub{};
+                for (std::size_t j = 0; j < 8; ++j) {
+                    ul += apart[j] * vl[j];
+                    ua += apart[j] * va[j];
+                    ub += apart[j] * vb[j];
+                }
+                const Lanes8 vv = vl * vl + va * va + vb * vb;
+                const float first =
+                    sum_of(2.0f * (vl * el + va * ea + vb * eb) + self * vv + 0.5f * (vl * ul + va * ua + vb * ub));
+                const Lanes8 step = 2.0f * (wl * el + wa * ea + wb * eb) +
+                                    self * (wl * (2.0f * vl + wl) + wa * (2.0f * va + wa) + wb * (2.0f * vb + wb)) +
+                                    (wl * ul + wa * ua + wb * ub);
+                std::array<Lanes8, 8> both;
+                Lanes8 pair_gains{};
+                for (std::size_t i = 0; i < 8; ++i) {
+                    both[i] = apart[i] * (wl[i] * wl + wa[i] * wa + wb[i] * wb);
+                    pair_gains += both[i] < 0.0f ? both[i] : Lanes8{};
+                }
+                // No pattern beats the best so far when this bound does not:
+                // pixel i set adds step_i and half of each both_ij it shares
+                // (both_ij is held twice), at least step_i and half of their
+                // negative ones.
+                const Lanes8 least_added = step + 0.5f * pair_gains;
+                if (first + sum_of(least_added < 0.0f ? least_added : Lanes8{}) > best + 0.01f) continue;
+                const auto [lowest, bits] = best_pattern(first, step, both, best);
+                if (lowest < best) {
+                    best = lowest;
+                    chosen = {pair[0], pair[1], bits};
+                }
+            }
+            if (chosen.first == row.first && chosen.second == row.second && chosen.bits == row.bits) continue;
+            for (std::size_t i = 0; i < 8; ++i) {
+                const std::uint8_t next = (chosen.bits >> (7 - i) & 1) != 0 ? chosen.second : chosen.first;
+                if (next == now[i]) continue;
+                const LinearRgb& to = colours_[next];
+                const LinearRgb& from = colours_[now[i]];
+                add_change(bx * 8 + static_cast<int>(i), y,
+                           slope_[at + i].times({to.r - from.r, to.g - from.g, to.b - from.b}));
+            }
+            row = chosen;
+            changed = true;
+        }
+    return changed;
+}
+
+template <typename Search>
+void PatternRefiner::sweep(int threads, int most, const Search& search)
+{
     const int block_rows = height_ / 8;
     const auto count_in = [&](int phase) { return (block_rows - phase + block_row_phases - 1) / block_row_phases; };
-    // One team for all the passes: the phases follow each other at a barrier,
-    // whose last arrival moves on to the next phase.
+    // One team for all the sweeps: the phases follow each other at a
+    // barrier, whose last arrival moves on to the next phase.
     const int team = std::clamp(std::min(threads, count_in(0)), 1, 64);
     std::atomic<int> next{0};
-    std::atomic<bool> swapped{false};
+    std::atomic<bool> changed{false};
     int pass = 0, phase = 0;
     bool done = false;
     std::barrier phase_end(team, [&]() noexcept {
         next = 0;
         if (++phase < block_row_phases) return;
         phase = 0;
-        done = !swapped || ++pass == most_passes;
-        swapped = false;
+        done = !changed || ++pass == most;
+        changed = false;
     });
     for_each_band(team, team, [&](int) {
         while (!done) {
             for (int k = next++; k < count_in(phase); k = next++)
-                if (search_block_row(phase + k * block_row_phases, rows, margin)) swapped = true;
+                if (search(phase + k * block_row_phases)) changed = true;
             phase_end.arrive_and_wait();
         }
     });
+}
+
+void PatternRefiner::refine(const SourceFrame& frame, std::vector<RowPattern>& rows,
+                            const std::vector<RowHistory>& history, float margin, float row_margin, int threads,
+                            bool try_pairs)
+{
+    // A few passes of swaps, which do most of the work cheaply; then one
+    // sweep of whole rows, for what single swaps cannot reach; then swaps
+    // until a pass swaps nothing, so that a picture met again is left as it
+    // is (a row whose source is as it was is not tried again). The passes
+    // after the first few swap few pixels, and the limit only guards the time.
+    constexpr int most_passes = 16;
+    prepare(frame, rows, threads);
+    const auto swaps = [&](int block_row) { return search_block_row(block_row, rows, margin); };
+    if (try_pairs) {
+        sweep(threads, 2, swaps);
+        sweep(threads, 1, [&](int block_row) { return try_pairs_in_block_row(block_row, rows, history, row_margin); });
+    }
+    sweep(threads, most_passes, swaps);
 }

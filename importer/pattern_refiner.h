@@ -11,6 +11,12 @@
 // eye counts it) before the blur; the error is the sum of the squares of
 // what the blur makes of that. Every swap lowers it, so the search ends, and
 // a picture it has finished is left as it is.
+//
+// Single swaps stop where no one pixel helps alone, and never change a row's
+// colours. So each row also tries all 256 patterns of its own pair and of
+// the pairs of the rows above, below and beside it (which a blurred edge or
+// gradient often wants to continue), all its 8 pixels at once, and takes the
+// best of them when it lowers the error.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -26,6 +32,13 @@ struct RowPattern {
     std::uint8_t bits = 0;
 };
 
+// What a row held before the refiner sees it.
+enum class RowHistory : std::uint8_t {
+    fresh,              // a row not shown before as it is now: it takes any better pattern
+    shown,              // the row shown last time: it changes only for more than a margin
+    shown_same_source,  // shown last time, and its source is unchanged: its pair is not tried again
+};
+
 class PatternRefiner {
 public:
     static constexpr int reach = 2 * eye_blur_radius;  // of the blur applied twice
@@ -35,9 +48,12 @@ public:
 
     // rows is [y × frame.width / 8 + bx]. A swap is made only when it lowers
     // the weighed error by more than margin, so that noise in the source
-    // does not move pixels that were already placed well. The result is the
-    // same for any thread count.
-    void refine(const SourceFrame& frame, std::vector<RowPattern>& rows, float margin, int threads);
+    // does not move pixels that were already placed well. try_pairs: rows
+    // also try their own and their neighbours' pairs whole, as history (as
+    // rows) allows; a row shown last time changes so only for more than
+    // row_margin. The result is the same for any thread count.
+    void refine(const SourceFrame& frame, std::vector<RowPattern>& rows, const std::vector<RowHistory>& history,
+                float margin, float row_margin, int threads, bool try_pairs);
 
 private:
     std::array<LinearRgb, 16> colours_;
@@ -53,4 +69,13 @@ private:
     void prepare(const SourceFrame& frame, const std::vector<RowPattern>& rows, int threads);
     // Whether any pixel swapped.
     bool search_block_row(int block_row, std::vector<RowPattern>& rows, float margin);
+    // Each row's best pattern of its own and its neighbours' pairs; whether any row changed.
+    bool try_pairs_in_block_row(int block_row, std::vector<RowPattern>& rows, const std::vector<RowHistory>& history,
+                                float row_margin);
+    // The shown colour of pixel (x, y) changes by u (OKLab, through the slope).
+    void add_change(int x, int y, const Lab& u);
+    // Block rows in phases on a team of threads, until a sweep changes
+    // nothing or after most sweeps.
+    template <typename Search>
+    void sweep(int threads, int most, const Search& search);
 };

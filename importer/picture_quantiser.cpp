@@ -32,6 +32,11 @@ constexpr float hold_pattern_absolute = 100.0f;
 // lowers the weighed blurred error by more than this: about what noise of a
 // level or two moves it by, so a still picture keeps its pixels.
 constexpr float refine_margin = 20.0f;
+// A row shown last time takes another of its own or its neighbours' pairs,
+// or another pattern of all its pixels at once, only when that lowers the
+// error by more than this: such a change moves several pixels, and noise
+// would otherwise move them back and forth.
+constexpr float row_trial_margin = 40.0f;
 
 // Diffusion splits the picture into this many bands, each diffused on its
 // own, whatever the thread count, so that the picture never depends on it.
@@ -42,6 +47,7 @@ struct RowMemory {
     std::array<std::uint8_t, 8> level{};  // per pixel, index into the mix's levels (ordered dither)
     std::uint8_t bits = 0;                // set where the second colour shows, as last shown
     std::uint8_t ordered_bits = 0;        // the ordered dither's pattern, before its last step
+    std::uint8_t first = 1, second = 1;   // the colours last shown (the last step may change them)
 };
 
 // The row's pattern and colour bytes. A row showing one colour gets that
@@ -92,6 +98,9 @@ struct PictureQuantiser::State {
     std::vector<RowMemory> memory;     // [y × columns + bx]
     std::vector<RowPixels> pixels;     // the frame in OKLab, [y × columns + bx]
     std::vector<RowPattern> patterns;  // the ordered dither's rows, [y × columns + bx]
+    std::vector<RowHistory> history;   // [y × columns + bx]
+    std::vector<std::uint8_t> same_source;  // nonzero where a row's source bytes are as last time, [y × columns + bx]
+    std::vector<std::uint8_t> previous_source;  // the last frame's bytes (refining only)
 
     explicit State(const QuantiserSettings& s)
         : settings(s),
@@ -110,9 +119,12 @@ struct PictureQuantiser::State {
     {
         for (int y = y0; y < y1; ++y)
             for (int bx = 0; bx < columns(); ++bx) {
-                RowPixels& row = pixels[static_cast<std::size_t>(y * columns() + bx)];
-                const std::uint8_t* rgb = &frame.rgb[static_cast<std::size_t>((y * width + bx * 8) * 3)];
-                for (int i = 0; i < 8; ++i) row.set(i, decoder.oklab(rgb + i * 3));
+                const auto at = static_cast<std::size_t>(y * columns() + bx);
+                const auto offset = static_cast<std::size_t>((y * width + bx * 8) * 3);
+                const std::uint8_t* rgb = &frame.rgb[offset];
+                for (int i = 0; i < 8; ++i) pixels[at].set(i, decoder.oklab(rgb + i * 3));
+                same_source[at] = previous_source.size() == frame.rgb.size() &&
+                                  std::equal(rgb, rgb + 24, &previous_source[offset]);
             }
     }
 
@@ -173,7 +185,11 @@ struct PictureQuantiser::State {
                 const auto ordered = static_cast<std::uint8_t>(dithered_bits(mix, choice.level.data(), bx * 8, y));
                 const bool unchanged = held && ordered == row.ordered_bits;
                 row.ordered_bits = ordered;
-                patterns[at] = {mix.first, mix.second, unchanged && refining() ? row.bits : ordered};
+                history[at] = !unchanged         ? RowHistory::fresh
+                              : same_source[at] != 0 ? RowHistory::shown_same_source
+                                                     : RowHistory::shown;
+                patterns[at] = unchanged && refining() ? RowPattern{row.first, row.second, row.bits}
+                                                       : RowPattern{mix.first, mix.second, ordered};
             }
     }
 
@@ -254,7 +270,11 @@ PictureQuantiser::PictureQuantiser(const QuantiserSettings& settings) : state_(s
 
 PictureQuantiser::~PictureQuantiser() = default;
 
-void PictureQuantiser::forget_previous() { state_->memory.assign(state_->memory.size(), RowMemory{}); }
+void PictureQuantiser::forget_previous()
+{
+    state_->memory.assign(state_->memory.size(), RowMemory{});
+    state_->previous_source.clear();
+}
 
 ScreenPicture PictureQuantiser::quantise(const SourceFrame& frame)
 {
@@ -265,6 +285,8 @@ ScreenPicture PictureQuantiser::quantise(const SourceFrame& frame)
         s.memory.assign(static_cast<std::size_t>(s.width / 8 * s.height), RowMemory{});
         s.pixels.resize(s.memory.size());
         s.patterns.resize(s.memory.size());
+        s.history.resize(s.memory.size());
+        s.same_source.resize(s.memory.size());
     }
     ScreenPicture picture{};
     const bool diffuse = s.settings.dither == DitherMode::diffusion;
@@ -282,11 +304,17 @@ ScreenPicture PictureQuantiser::quantise(const SourceFrame& frame)
         }
     });
     if (diffuse) return picture;
-    if (s.refining()) s.refiner.refine(frame, s.patterns, refine_margin, s.settings.threads);
+    if (s.refining()) {
+        s.refiner.refine(frame, s.patterns, s.history, refine_margin, row_trial_margin, s.settings.threads,
+                         s.settings.try_row_pairs);
+        s.previous_source = frame.rgb;
+    }
     for (int y = 0; y < s.height; ++y)
         for (int bx = 0; bx < s.columns(); ++bx) {
             const auto at = static_cast<std::size_t>(y * s.columns() + bx);
             s.memory[at].bits = s.patterns[at].bits;
+            s.memory[at].first = s.patterns[at].first;
+            s.memory[at].second = s.patterns[at].second;
             const std::size_t offset = table_offset(bx, y);
             store_row(s.patterns[at], picture.pattern[offset], picture.colour[offset]);
         }

@@ -27,6 +27,9 @@ struct QuantiserSettings {
     // Ordered dither: then swap single pixels within each row's two colours
     // wherever that brings the picture, as the eye blurs it, nearer the source.
     bool refine_patterns = true;
+    // … and let each row try every pattern of its own pair and of its
+    // neighbours' pairs, all its pixels at once, which single swaps cannot.
+    bool try_row_pairs = true;
     // Worker threads, each taking a band of rows; the picture is the same for any count.
     int threads = 2;
     // Ordered dither: the share of each pixel's error (in OKLab) added to the

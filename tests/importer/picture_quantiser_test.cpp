@@ -152,6 +152,14 @@ SourceFrame smooth_ramps(int width, int height, int turn)
     return frame;
 }
 
+// How far what the screen shows is from the frame, as the eye blurs both.
+double seen_distance(const SourceFrame& frame, const QuantiserSettings& settings)
+{
+    PictureQuantiser quantiser(settings);
+    return mean_blurred_ciede2000(
+        shown_picture(quantiser.quantise(frame), settings.palette, frame.width, frame.height), frame);
+}
+
 // The ordered dither's last step swaps pixels only where the eye, through its
 // blur, sees the source better for it: clearly better on smooth ramps, and
 // still better where noise covers the picture.
@@ -166,12 +174,94 @@ TEST(PatternRefinement, BringsWhatTheEyeSeesNearerTheSource)
         for (int refine = 0; refine < 2; ++refine) {
             QuantiserSettings settings;
             settings.refine_patterns = refine == 1;
-            PictureQuantiser quantiser(settings);
-            distance[refine] =
-                mean_blurred_ciede2000(shown_picture(quantiser.quantise(frame), settings.palette, 256, 192), frame);
+            distance[refine] = seen_distance(frame, settings);
         }
         EXPECT_LT(distance[1], distance[0] * at_most) << "without " << distance[0] << ", with " << distance[1];
     }
+}
+
+// Soft-edged discs of saturated colours over a muted field: the rows along
+// an edge want the pair of the rows beside them rather than the one that
+// suits their own 8 pixels.
+SourceFrame soft_discs(int width, int height)
+{
+    const struct {
+        double x, y, radius;
+        int rgb[3];
+    } discs[] = {{70, 60, 45, {230, 40, 30}}, {170, 90, 55, {40, 180, 60}}, {110, 140, 40, {50, 60, 220}}};
+    SourceFrame frame{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * 3))};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            double c[3] = {150.0 + 40.0 * x / width, 140.0, 110.0 + 50.0 * y / height};
+            for (const auto& d : discs) {
+                const double r = std::hypot(x - d.x, y - d.y);
+                const double cover = std::clamp((d.radius - r) / 12.0 + 0.5, 0.0, 1.0);
+                for (int k = 0; k < 3; ++k) c[k] += cover * (d.rgb[k] - c[k]);
+            }
+            for (int k = 0; k < 3; ++k)
+                frame.rgb[static_cast<std::size_t>((y * width + x) * 3 + k)] = static_cast<std::uint8_t>(std::lround(c[k]));
+        }
+    return frame;
+}
+
+// After the swaps, each row tries every pattern of its own and its
+// neighbours' pairs: what the eye sees comes clearly nearer the source, on
+// ramps, soft edges and noisy texture alike.
+TEST(RowPairTrials, BringWhatTheEyeSeesNearerTheSource)
+{
+    const struct {
+        const char* name;
+        SourceFrame frame;
+        double at_most;  // of the distance without the trials
+    } pictures[] = {{"ramps", smooth_ramps(256, 192, 0), 0.97},
+                    {"ramps turned", smooth_ramps(256, 192, 2), 0.97},
+                    {"soft discs", soft_discs(256, 192), 0.97},
+                    {"photo-like", photo_like(256, 192, 3), 0.985}};
+    for (const auto& [name, frame, at_most] : pictures) {
+        double distance[2];
+        for (int trials = 0; trials < 2; ++trials) {
+            QuantiserSettings settings;
+            settings.try_row_pairs = trials == 1;
+            distance[trials] = seen_distance(frame, settings);
+        }
+        EXPECT_LT(distance[1], distance[0] * at_most)
+            << name << ": without " << distance[0] << ", with " << distance[1];
+    }
+}
+
+// The trials must not make a still picture under fresh noise shimmer more:
+// the share of 8 × 8 blocks that change from picture to picture stays at
+// most what it is without them (a row shown last time changes its pair or
+// pattern only for a clear gain).
+TEST(RowPairTrials, KeepAStillPictureUnderNoiseStill)
+{
+    const SourceFrame still = soft_discs(256, 192);
+    double share[2];
+    for (int trials = 0; trials < 2; ++trials) {
+        QuantiserSettings settings;
+        settings.try_row_pairs = trials == 1;
+        PictureQuantiser quantiser(settings);
+        std::mt19937 random(17);
+        ScreenPicture previous{};
+        int changed = 0, compared = 0;
+        for (int n = 0; n < 8; ++n) {
+            SourceFrame frame = still;
+            for (std::uint8_t& v : frame.rgb)
+                v = static_cast<std::uint8_t>(std::clamp(static_cast<int>(v) + static_cast<int>(random() % 7) - 3, 0, 255));
+            const ScreenPicture picture = quantiser.quantise(frame);
+            if (n > 0)
+                for (std::size_t block = 0; block < 768; ++block, ++compared)
+                    changed += std::equal(&picture.pattern[block * 8], &picture.pattern[block * 8 + 8],
+                                          &previous.pattern[block * 8]) &&
+                                       std::equal(&picture.colour[block * 8], &picture.colour[block * 8 + 8],
+                                                  &previous.colour[block * 8])
+                                   ? 0
+                                   : 1;
+            previous = picture;
+        }
+        share[trials] = static_cast<double>(changed) / compared;
+    }
+    EXPECT_LE(share[1], share[0]) << "without " << share[0] << ", with " << share[1];
 }
 
 }  // namespace
