@@ -3,6 +3,7 @@
 // first use and reused by every build of the program's run. The two palette
 // tables live here too, because a configuration file changes them for the
 // rest of the run.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -16,7 +17,9 @@
 constexpr std::size_t sound_area_size = 16777216;    // 16 MiB of "sound.bin"
 constexpr std::size_t volume_table_size = 768;       // three planes of 256 volumes
 constexpr std::size_t rom_image_size = 4194304;      // 32 Mbit
-constexpr std::size_t largest_frame_record = 96 + 768 * 16 + 1;
+// A whole picture's record: with its change bitmap, or as make's list of
+// blocks with their addresses.
+constexpr std::size_t largest_frame_record = std::max<std::size_t>(96 + 768 * 16 + 1, 2 + 768 * 18 + 1);
 constexpr std::size_t frame_stream_size = rom_image_size + largest_frame_record;
 
 struct BuilderWorkspace {

@@ -1,6 +1,9 @@
 #include "frame_record.h"
 
+#include <bit>
 #include <cstring>
+
+#include "screen_placement.h"
 
 namespace {
 
@@ -38,4 +41,47 @@ WrittenRecord write_frame_record(const ChangedBlocks& changed, const ScreenPictu
     const std::int32_t t = timer.duration(frame_cost);
     *out++ = static_cast<std::uint8_t>(t);
     return {out, units, t};
+}
+
+std::int64_t listed_record_bytes(std::int64_t changed) { return 2 + 18 * changed + 1; }
+
+WrittenRecord write_listed_record(const ChangedBlocks& changed, const ScreenPicture& picture,
+                                  const PictureGeometry& geometry, std::int32_t buffer_units, std::int32_t duration,
+                                  std::uint8_t* out)
+{
+    *out++ = static_cast<std::uint8_t>(changed.count & 0xFF);
+    *out++ = static_cast<std::uint8_t>(changed.count >> 8);
+    for (std::size_t k = 0; k < changed.count; ++k) {
+        const std::size_t b = changed.order[k];
+        const std::uint16_t address = block_write_address(geometry, static_cast<std::int32_t>(b % 32),
+                                                          static_cast<std::int32_t>(b / 32));
+        *out++ = static_cast<std::uint8_t>(address & 0xFF);
+        *out++ = static_cast<std::uint8_t>(address >> 8);
+        std::memcpy(out, &picture.pattern[b * 8], 8);
+        std::memcpy(out + 8, &picture.colour[b * 8], 8);
+        out += 16;
+    }
+    *out++ = static_cast<std::uint8_t>(duration);
+    return {out, buffer_units, duration};
+}
+
+std::optional<RecordExtent> record_extent(std::span<const std::uint8_t> stream, bool listed,
+                                          std::int32_t bitmap_bytes)
+{
+    RecordExtent r;
+    std::size_t head = 0;
+    if (listed) {
+        if (stream.size() < 2) return std::nullopt;
+        r.changed = stream[0] | stream[1] << 8;
+        head = 2;
+        r.bytes = 2 + 18 * r.changed + 1;
+    } else {
+        head = static_cast<std::size_t>(bitmap_bytes);
+        if (stream.size() < head) return std::nullopt;
+        for (std::size_t k = 0; k < head; ++k) r.changed += std::popcount(stream[k]);
+        r.bytes = bitmap_bytes + 16 * r.changed + 1;
+    }
+    if (static_cast<std::size_t>(r.bytes) > stream.size()) return std::nullopt;
+    r.duration = stream[static_cast<std::size_t>(r.bytes) - 1];
+    return r;
 }

@@ -4,6 +4,8 @@
 // cycles: U per bitmap bit and per changed block, 1018 per refill step, 4072
 // per frame.
 #include <cstdint>
+#include <optional>
+#include <span>
 
 #include "block_selection.h"
 #include "frame_sources.h"
@@ -16,6 +18,26 @@ struct WrittenRecord {
 };
 
 // Appends the record at out, taking each changed block's bytes from picture.
+// (The standard engine's record.)
 WrittenRecord write_frame_record(const ChangedBlocks& changed, const ScreenPicture& picture,
                                  const PictureGeometry& geometry, std::int64_t unit, std::int32_t minimum_duration,
                                  double psg_buffer_factor, FrameTimer& timer, std::uint8_t* out);
+
+// make's engine reads the changed blocks as a list instead: their number (2
+// bytes), then each block's VRAM write address (low byte first) and its 16
+// bytes, then the duration. Blocks left as they are take no byte and no time.
+std::int64_t listed_record_bytes(std::int64_t changed);
+WrittenRecord write_listed_record(const ChangedBlocks& changed, const ScreenPicture& picture,
+                                  const PictureGeometry& geometry, std::int32_t buffer_units, std::int32_t duration,
+                                  std::uint8_t* out);
+
+// What a record in a built stream holds, read back for either engine's
+// records: the blocks it changes, its length in bytes and its duration.
+struct RecordExtent {
+    std::int64_t changed = 0;
+    std::int64_t bytes = 0;
+    std::int32_t duration = 0;
+};
+// Nothing when the record runs past the stream's end.
+std::optional<RecordExtent> record_extent(std::span<const std::uint8_t> stream, bool listed,
+                                          std::int32_t bitmap_bytes);

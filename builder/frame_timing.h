@@ -14,18 +14,6 @@ constexpr double sound_bytes_per_refill_step = 34.0;
 constexpr double samples_per_refill_step = 2.0;
 constexpr std::int64_t frame_fixed_cycles = 4072;
 
-// Where in a record the engine draws each block, on the padded code that an
-// MSX1 runs at 60 Hz: from the frame cycle's start to the first block's
-// sound sample after the refill steps (DrawFrame's own sample comes
-// draw_start_cycles before it), per unchanged and per changed block, and
-// after each bitmap byte. The paced block choice plans with these; the
-// exact timing above does not use them.
-constexpr std::int64_t first_block_after_refills_cycles = 2172;
-constexpr std::int64_t draw_start_cycles = 534;
-constexpr std::int64_t unchanged_block_cycles = 502;
-constexpr std::int64_t changed_block_cycles = 1011;
-constexpr std::int64_t bitmap_byte_end_cycles = 69;
-
 // U: 509 cycles with the MSX2 or VDP-wait timing, else 499.
 std::int64_t cycle_unit(bool msx2, bool vdp_wait);
 

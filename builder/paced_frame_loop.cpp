@@ -19,9 +19,9 @@ constexpr double tick_cycles = static_cast<double>(frame_tstates_60hz - make_eng
 // look_distance units: half a just noticeable step over the whole block) to
 // be worth its bytes and its time; below that the picture only shimmers
 // with the source's noise.
-constexpr float worth_gain = 8.0f;
+constexpr float worth_gain = 4.0f;
 // A smaller gain still takes a block while it adds no tick to the frame.
-constexpr float free_gain = 4.0f;
+constexpr float free_gain = 2.0f;
 
 // A picture of the series, decoded, with the look of each block of the
 // picture area and of the same block of its source.
@@ -123,16 +123,15 @@ struct Candidate {
 }  // namespace
 
 PacedRecordCost::PacedRecordCost(const BuildParameters& p, std::int32_t area_blocks)
-    : bitmap_bits_((area_blocks + 7) / 8 * 8),
-      minimum_duration_(std::min(p.frame_ticks, 9)),
-      unit_(cycle_unit(p.msx2, p.vdp_wait)),
-      refill_cycles_(refill_step_cycles * buffer_units(bitmap_bits_, minimum_duration_, p.psg_buffer_factor)),
+    : minimum_duration_(std::min(p.frame_ticks, 9)),
+      buffer_units_(::buffer_units((area_blocks + 7) / 8 * 8, minimum_duration_, p.psg_buffer_factor)),
+      refill_cycles_(refill_step_cycles * buffer_units_),
       // The refill copies 34 bytes and plays 2 samples a step; less a fifth of
       // a tick for the interrupts and the spread of the paths.
-      cycle_sound_ticks_(static_cast<double>(refill_cycles_ / refill_step_cycles) *
+      cycle_sound_ticks_(static_cast<double>(buffer_units_) *
                              (sound_bytes_per_refill_step - samples_per_refill_step) /
                              (engine_samples_per_second / 60.0) - 0.2),
-      base_cost_(unit_ * bitmap_bits_ + refill_cycles_ + frame_fixed_cycles),
+      base_cost_(make_cycle_fixed_tstates + refill_cycles_),
       draw_time_factor_(p.draw_time_factor)
 {
 }
@@ -142,21 +141,23 @@ std::int32_t PacedRecordCost::ticks(std::int64_t changed) const
     // The engine's own cost, interrupts included, and one wait pass for the
     // tick to be seen: then the next record is never due before this one is
     // drawn, and the engine never falls behind.
-    const double cycles = static_cast<double>(base_cost_ + unit_ * changed) * draw_time_factor_ + sample_period_tstates;
+    const double cycles =
+        static_cast<double>(base_cost_ + make_block_tstates * changed) * draw_time_factor_ + sample_period_tstates;
     return std::max(static_cast<std::int32_t>(std::ceil(cycles / tick_cycles)), minimum_duration_);
 }
 
 std::int32_t PacedRecordCost::first_ticks(std::int64_t changed) const
 {
     // Also a tick for the first interrupt, which may come at once.
-    const double cycles = static_cast<double>(base_cost_ + unit_ * changed + refill_cycles_ + frame_fixed_cycles) *
+    const double cycles = static_cast<double>(base_cost_ + make_block_tstates * changed + base_cost_) *
                               draw_time_factor_ + sample_period_tstates + tick_cycles;
     return std::max(static_cast<std::int32_t>(std::ceil(cycles / tick_cycles)), minimum_duration_);
 }
 
 double PacedRecordCost::drawing_ticks(std::int64_t changed) const
 {
-    return static_cast<double>(base_cost_ - refill_cycles_ + unit_ * changed) * draw_time_factor_ / tick_cycles;
+    return static_cast<double>(base_cost_ - refill_cycles_ + make_block_tstates * changed) * draw_time_factor_ /
+           tick_cycles;
 }
 
 std::int32_t lead_in_pictures(const BuildForm& form, std::int32_t area_blocks, double picture_rate)
@@ -192,12 +193,11 @@ public:
           cost_(cost),
           area_blocks_(geometry.columns * geometry.rows),
           plan_(std::int64_t{in.rom_size} - in.data_start - sound_needed(in.total_ticks, in.sound_file_length),
-                record_bytes(area_blocks_), in.total_ticks),
+                listed_record_bytes(area_blocks_), in.total_ticks),
           shadow_(*work.shadow),
           changed_(*work.changed),
           shown_look_(screen_blocks, looks.of_colours(work.shadow->blocks[0].data())),
-          drawn_at_(static_cast<std::size_t>(area_blocks_)),
-          last_duration_(cost.ticks(area_blocks_))
+          drawn_at_(static_cast<std::size_t>(area_blocks_))
     {
         candidates_.reserve(screen_blocks);
     }
@@ -210,8 +210,12 @@ public:
     // failed to load (fault says which).
     bool choose_frame(std::int32_t w, std::int32_t write_position, Fault& fault)
     {
-        spread_evenly(changed_share_);
-        double duration = last_duration_;
+        // The first guess is a whole redraw: a cut then starts to be drawn
+        // before its moment, as far as the drawing takes, and lands half
+        // drawn on time. (From a quiet stretch's empty records it would
+        // otherwise start only at its moment.)
+        as_whole_redraw();
+        double duration = cost_.ticks(area_blocks_);
         for (int pass = 0; pass < 3; ++pass) {
             if (!gather(w, duration, fault)) return false;
             const double chosen_duration = cost_.ticks(choose(w, write_position));
@@ -243,33 +247,23 @@ public:
     // The record as written lasts duration ticks.
     void record_written(std::int32_t duration)
     {
-        last_duration_ = duration;
         slack_ticks_ = duration - cost_.drawing_ticks(changed_.count);
-        changed_share_ = area_blocks_ > 0 ? static_cast<double>(changed_.count) / area_blocks_ : 0.0;
     }
 
 private:
-    std::int64_t record_bytes(std::int64_t changed) const
-    {
-        return std::int64_t{cost_.bitmap_bits() / 8} + 1 + 16 * changed;
-    }
-
     std::uint16_t block_of(std::int32_t i) const
     {
         return static_cast<std::uint16_t>(i / geometry_.columns * 32 + i % geometry_.columns);
     }
 
     // When each block of the area is drawn, in ticks after the frame's start,
-    // as if the changed blocks were spread evenly at the given share.
-    void spread_evenly(double share)
+    // if the record redraws every block: the engine spends its time on
+    // changed blocks alone.
+    void as_whole_redraw()
     {
-        const double per_block = static_cast<double>(unchanged_block_cycles) +
-                                 static_cast<double>(changed_block_cycles - unchanged_block_cycles) * share;
         for (std::int32_t i = 0; i < area_blocks_; ++i)
             drawn_at_[static_cast<std::size_t>(i)] =
-                (static_cast<double>(cost_.first_block_cycles()) + i * per_block +
-                 static_cast<double>((i / 8) * bitmap_byte_end_cycles)) /
-                tick_cycles;
+                static_cast<double>(cost_.first_block_cycles() + std::int64_t{i} * make_block_tstates) / tick_cycles;
     }
 
     // The same from the blocks now chosen.
@@ -278,8 +272,7 @@ private:
         std::int64_t cycles = cost_.first_block_cycles();
         for (std::int32_t i = 0; i < area_blocks_; ++i) {
             drawn_at_[static_cast<std::size_t>(i)] = static_cast<double>(cycles) / tick_cycles;
-            cycles += changed_.flags[block_of(i)] ? changed_block_cycles : unchanged_block_cycles;
-            if (i % 8 == 7) cycles += bitmap_byte_end_cycles;
+            if (changed_.flags[block_of(i)]) cycles += make_block_tstates;
         }
     }
 
@@ -321,7 +314,7 @@ private:
             const std::int32_t t_more = cost_.ticks(c + 1);
             if (candidate.gain < worth_gain && t_more > cost_.ticks(c)) break;
             if (slack_ticks_ + cost_.drawing_ticks(c + 1) > cost_.cycle_sound_ticks()) break;
-            if (write_position + record_bytes(c + 1) > plan_.allowed_by(due + t_more)) break;
+            if (write_position + listed_record_bytes(c + 1) > plan_.allowed_by(due + t_more)) break;
             changed_.flags[candidate.block] = true;
             ++c;
         }
@@ -340,8 +333,6 @@ private:
     std::vector<BlockLook> shown_look_;  // what the screen shows, by block
     std::vector<double> drawn_at_;
     std::vector<Candidate> candidates_;
-    double last_duration_;
-    double changed_share_ = 1.0;
     double slack_ticks_ = 0.0;  // of the last record: its ticks past its drawing
 };
 
@@ -378,7 +369,6 @@ FrameLoopResult run_paced_frame_loop(const FrameLoopInputs& in, const Palette16&
     const PictureGeometry geometry = cache.geometry();
     const PacedRecordCost cost(p, geometry.columns * geometry.rows);
     PacedChooser chooser(in, work, looks, cache, geometry, cost);
-    FrameTimer timer(cost.minimum_duration(), p.draw_time_factor, p.fastest);
     ScreenPicture& drawn = work.sources->picture;  // the changed blocks' bytes of the frame being written
     std::int32_t write_position = 0;
     std::int32_t w = 0;
@@ -386,11 +376,11 @@ FrameLoopResult run_paced_frame_loop(const FrameLoopInputs& in, const Palette16&
     while (w <= in.total_ticks) {
         if (!chooser.choose_frame(w, write_position, result.fault)) break;
         chooser.take_chosen(drawn);
+        const auto changed = static_cast<std::int64_t>(work.changed->count);
         WrittenRecord record =
-            write_frame_record(*work.changed, drawn, geometry, cost.unit(), cost.minimum_duration(),
-                               p.psg_buffer_factor, timer, work.frame_stream.get() + write_position);
-        record.duration = w == 0 ? cost.first_ticks(work.changed->count) : cost.ticks(work.changed->count);
-        record.end[-1] = static_cast<std::uint8_t>(record.duration);
+            write_listed_record(*work.changed, drawn, geometry, cost.buffer_units(),
+                                w == 0 ? cost.first_ticks(changed) : cost.ticks(changed),
+                                work.frame_stream.get() + write_position);
         if (work.changed->count == 0 && !p.fastest) record.duration = hold_to_next_picture(p, w, record);
         result.buffer_units = record.buffer_units;
         result.geometry = geometry;

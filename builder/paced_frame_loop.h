@@ -17,7 +17,8 @@
 #include "frame_loop.h"
 #include "frame_timing.h"
 
-// What a record of the paced loop costs the engine, for a picture area of
+// What a record of the paced loop costs make's engine, which draws the
+// blocks its record lists and nothing else, for a picture area of
 // area_blocks blocks.
 class PacedRecordCost {
 public:
@@ -29,11 +30,11 @@ public:
     // and up to a tick into its count, and which must make up for that
     // before the next one is due.
     std::int32_t first_ticks(std::int64_t changed) const;
-    std::int32_t bitmap_bits() const { return bitmap_bits_; }
     std::int32_t minimum_duration() const { return minimum_duration_; }
-    std::int64_t unit() const { return unit_; }
+    // D, the refill steps of every frame cycle.
+    std::int32_t buffer_units() const { return buffer_units_; }
     // From the frame cycle's start to the first block's sound sample.
-    std::int64_t first_block_cycles() const { return refill_cycles_ + first_block_after_refills_cycles; }
+    std::int64_t first_block_cycles() const { return refill_cycles_ + make_first_block_tstates; }
     // A frame cycle plays the sound its refill copied: from the end of one
     // record's drawing, through the wait for its ticks, to the end of the
     // next one's, and through the next refill too, during which the engine
@@ -44,9 +45,8 @@ public:
     double drawing_ticks(std::int64_t changed) const;
 
 private:
-    std::int32_t bitmap_bits_;
     std::int32_t minimum_duration_;
-    std::int64_t unit_;
+    std::int32_t buffer_units_;
     std::int64_t refill_cycles_;
     double cycle_sound_ticks_;
     std::int64_t base_cost_;

@@ -4,6 +4,7 @@
 
 #include "engine_images.h"
 #include "file_messages.h"
+#include "screen_placement.h"
 #include "whole_file.h"
 
 namespace {
@@ -56,12 +57,10 @@ void assemble_rom_image(const RomContents& c, std::span<const std::uint8_t> engi
     // The picture centred on the 32 × 24 block screen: VRAM address bytes of
     // its top block row and left block column.
     const PictureGeometry& g = c.geometry;
-    const std::int32_t first_row_address = (24 - g.rows) / 2 + 0x40;
-    const std::int32_t first_column_address = ((32 - g.columns) >> 1) * 8;
     const std::int32_t bitmap_bytes = ((g.width * g.height) / 64 + 7) >> 3;
-    image[header::first_row_address] = byte(first_row_address);
+    image[header::first_row_address] = byte(first_row_address(g));
     image[header::rows] = byte(g.rows);
-    image[header::first_column_address] = byte(first_column_address);
+    image[header::first_column_address] = byte(first_column_address(g));
     image[header::columns] = byte(g.columns);
     image[header::buffer_units] = byte(c.buffer_units);
     image[header::bitmap_bytes] = byte(bitmap_bytes);

@@ -7,7 +7,9 @@
 ; Assembled three times, once per cartridge type: ROMTYPE 0 ASCII16 (16K),
 ; 1 ASCII8 (8K), 2 Konami with SCC (8K kon); and three times more with
 ; MAKE_ENGINE 1 for make's cartridges, whose ticks keep 1/60 s on a 50 Hz
-; machine too (see FIFTY_HZ_THRESHOLD). Nothing else differs.
+; machine too (see FIFTY_HZ_THRESHOLD), and whose frame records list the
+; changed blocks with their VRAM addresses instead of a change bitmap, so
+; that a block left as it is costs no time (see playback.asm).
 
         INCLUDE "ram_map.asm"
         INCLUDE "mapper.asm"
@@ -216,9 +218,11 @@ copy_playback:
         ld a,(buffer_units)
         ld b,1
         call patch_operands
+        IF MAKE_ENGINE = 0
         ld a,(bitmap_bytes)
         ld b,2
         call patch_operands
+        ENDIF
 
 ; PSG: tone and noise periods 0, every output off, volumes 0.
         ld bc,0x0B00            ; registers 0-10
@@ -239,6 +243,7 @@ psg_value:
         ld bc,768
         ldir
 
+        IF MAKE_ENGINE = 0
 ; BlockAddressTable: the VRAM address of every picture block, row by row.
         ld hl,block_address_table
         ld a,(first_row_address)
@@ -260,6 +265,7 @@ table_column:
         inc d
         pop bc
         djnz table_row
+        ENDIF
         jp clear_colour_table
 
 ; Writes A to the B operands whose addresses IX lists, moving IX past them.

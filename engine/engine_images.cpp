@@ -32,15 +32,14 @@ static_assert(fits_in_ram(make_engine_8k::symbols::playback_start, make_engine_8
 static_assert(fits_in_ram(make_engine_8k_kon::symbols::playback_start,
                           make_engine_8k_kon::symbols::playback_start_length,
                           make_engine_8k_kon::symbols::padded_length, make_engine_8k_kon::symbols::unpadded_length));
-// Both variants play from the same RAM addresses, which the tests and the
-// preview watch.
+// Both variants run their frame cycle, wait and DrawFrame from the same RAM
+// addresses, which the tests, the preview and the sync measure watch; their
+// drawing differs behind DrawFrame.
 #define SAME_RAM_CODE(standard, make)                                                                   \
     (standard::symbols::padded_frame_cycle == make::symbols::padded_frame_cycle &&                        \
      standard::symbols::padded_wait == make::symbols::padded_wait &&                                      \
      standard::symbols::padded_draw_frame == make::symbols::padded_draw_frame &&                          \
-     standard::symbols::padded_clip_end == make::symbols::padded_clip_end &&                              \
-     standard::symbols::unpadded_draw_frame == make::symbols::unpadded_draw_frame &&                      \
-     standard::symbols::padded_length == make::symbols::padded_length)
+     standard::symbols::unpadded_draw_frame == make::symbols::unpadded_draw_frame)
 static_assert(SAME_RAM_CODE(engine_16k, make_engine_16k));
 static_assert(SAME_RAM_CODE(engine_8k, make_engine_8k));
 static_assert(SAME_RAM_CODE(engine_8k_kon, make_engine_8k_kon));

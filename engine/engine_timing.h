@@ -18,7 +18,17 @@ inline constexpr std::uint64_t frame_tstates_50hz = 71364;
 
 // What each tick's interrupt holds make's engine back at 60 Hz: the BIOS's
 // entry and the engine's tick hook, as the test machine measures them.
-inline constexpr int make_engine_interrupt_tstates = 439;
+inline constexpr int make_engine_interrupt_tstates = 443;
+
+// make's engine draws only the blocks its record lists, each in
+// make_block_tstates with two of its samples (on an MSX1 at 60 or 50 Hz, and
+// wherever each VDP access costs a wait state). A frame cycle takes
+// make_cycle_fixed_tstates, 1018 per refill step and that per block; the
+// first block's pattern sample comes make_first_block_tstates after the
+// cycle's start and its refill steps. The test machine measures each figure.
+inline constexpr int make_block_tstates = 1016;
+inline constexpr int make_cycle_fixed_tstates = 2491;
+inline constexpr int make_first_block_tstates = 2141;
 
 // 7032.5 samples a second; a WAV header holds whole hertz.
 inline constexpr double engine_samples_per_second = static_cast<double>(msx_clock_hz) / sample_period_tstates;

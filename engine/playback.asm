@@ -30,6 +30,12 @@
 ; the 1011 the builder assumes, and its samples go out up to 587 apart,
 ; still within 589.
 ;
+; make's engine (MAKE_ENGINE) reads records that list their changed blocks,
+; each with its VRAM address, and spends no time on the others: a listed
+; block takes 1016 T-states (996 unpadded), its samples 490 and 526 apart
+; (480 and 516 unpadded without the wait state); the longest spacing of its
+; frame cycle is the 529 after the refill.
+;
 ; Labels hold RAM addresses ($ + reloc); relative jumps subtract reloc again.
 
 ; PlaybackStart (in RAM behind ClearColourTable, shared by both forms):
@@ -68,6 +74,7 @@ PLAYBACK MACRO padded
         LOCAL no_frame_wrap, frame_wrap_done, units, bitmap_1, bitmap_2
         LOCAL control_1, control_2, control_3, control_4, data_1, data_2
         LOCAL code_end, patches, output_sample, sample_call, sample_sent
+        LOCAL block, no_blocks, blocks_done
 code:
 reloc   equ playback_start + playback_start_length - code
 
@@ -199,7 +206,7 @@ wait    equ $ + reloc
         jp wait                         ;  11  509 per extra pass
 
 ; DrawFrame: the next frame record into VRAM, with interrupts off but for
-; one instruction after each bitmap byte.
+; one instruction after each bitmap byte (after each block in make's engine).
 draw_frame equ $ + reloc
         ld hl,(frames_left)             ;  17
         dec hl                          ;   7
@@ -211,6 +218,97 @@ draw_frame equ $ + reloc
         ld a,(frame_bank)               ;  14
         MAP_FRAME_WINDOW                ;  92
         ld hl,(frame_pointer)           ;  17
+        IF MAKE_ENGINE
+; make's records: the number of changed blocks (2 bytes), then each changed
+; block with its own VRAM address (low byte, then high byte with the write
+; bit) before its 8 pattern and 8 colour bytes, so that unchanged blocks
+; cost nothing. DE' keeps the block's address for its colours, BC' counts
+; the blocks left, F' keeps the count's test across the second sample.
+        ld a,(hl)                       ;   8  blocks, low byte
+        inc hl                          ;   7
+        exx                             ;   5
+        ld c,a                          ;   5
+        exx                             ;   5
+        ld a,(hl)                       ;   8  high byte
+        inc hl                          ;   7
+        exx                             ;   5
+        ld b,a                          ;   5
+        or c                            ;   5
+        exx                             ;   5
+        jp z,no_blocks                  ;  11
+        ld b,2                          ;   8
+        djnz $                          ;  23  (delay)  the first block's sample: 503
+
+; a changed block: 1016 T-states (996 unpadded)
+block   equ $ + reloc
+        di                              ;   5
+        ld a,(hl)                       ;   8
+control_1 equ $ + reloc + 1
+        out (0),a                       ;  12
+        inc hl                          ;   7
+        exx                             ;   5
+        ld e,a                          ;   5
+        exx                             ;   5
+        ld a,(hl)                       ;   8
+control_2 equ $ + reloc + 1
+        out (0),a                       ;  12  VRAM address of its patterns
+        inc hl                          ;   7
+        exx                             ;   5
+        ld d,a                          ;   5
+        exx                             ;   5
+        OUTPUT_SAMPLE                   ; 163  89 into the block
+        IF padded
+        nop                             ;   5
+        nop                             ;   5
+        ENDIF
+data_1  equ $ + reloc + 1
+        ld bc,0x0800                    ;  11  8 bytes to the data port (patched)
+burst_1 equ $ + reloc
+        outi                            ;  18
+        jp nz,burst_1                   ;  11  232 for the burst
+        exx                             ;   5
+        ld a,e                          ;   5
+control_3 equ $ + reloc + 1
+        out (0),a                       ;  12
+        ld a,d                          ;   5
+        add a,0x20                      ;   8
+control_4 equ $ + reloc + 1
+        out (0),a                       ;  12  VRAM address of its colours
+        dec bc                          ;   7
+        ld a,b                          ;   5
+        or c                            ;   5
+        ex af,af'                       ;   5  the last block? kept in F'
+        exx                             ;   5
+        OUTPUT_SAMPLE                   ; 163  490 after the first (480 unpadded)
+        IF padded
+        nop                             ;   5
+        nop                             ;   5
+        ENDIF
+data_2  equ $ + reloc + 1
+        ld bc,0x0800                    ;  11  (patched)
+burst_2 equ $ + reloc
+        outi                            ;  18
+        jp nz,burst_2                   ;  11  232
+        ex af,af'                       ;   5
+        ei                              ;   5
+        jp nz,block                     ;  11  526 to the next block's (516); a pending tick is taken here
+        jr blocks_done - reloc          ;  13
+no_blocks equ $ + reloc
+        ld b,2                          ;   8
+        djnz $                          ;  23
+        jr $+2                          ;  13  (delay)  as long as the first block's delay and
+                                        ;      the jump above: no block, 489 (8K), 499 (16K)
+blocks_done equ $ + reloc
+        di                              ;   5
+        ld b,2                          ;   8
+        djnz $                          ;  23
+        ld b,0                          ;   8  (delay)
+        IF ROMTYPE = 0
+        nop                             ;   5
+        nop                             ;   5  (delay; the 8K types' sound wrap is 10 shorter)
+        ENDIF
+                                        ;      after the last block: 512 (8K), 522 (16K)
+        ELSE
 bitmap_1 equ $ + reloc + 1
         ld bc,0                         ;  11  bitmap_bytes (patched)
         push hl                         ;  12
@@ -312,6 +410,7 @@ byte_end equ $ + reloc
         nop                             ;   5
         nop                             ;   5  (delay; the 8K types' sound wrap is 10 shorter)
         ENDIF
+        ENDIF
         call output_sample              ; 202  531 after an unchanged block (16K)
         ld c,(hl)                       ;   8  duration
         inc hl                          ;   7
@@ -375,7 +474,9 @@ patches:
         dw control_1, control_2, control_3, control_4
         dw data_1, data_2
         dw units
+        IF MAKE_ENGINE = 0
         dw bitmap_1, bitmap_2
+        ENDIF
 
         IF padded
 padded_code             equ code
@@ -384,7 +485,11 @@ padded_patches          equ patches
 padded_frame_cycle      equ frame_cycle
 padded_wait             equ wait
 padded_draw_frame       equ draw_frame
+        IF MAKE_ENGINE
+padded_bit_loop         equ block
+        ELSE
 padded_bit_loop         equ bit_loop
+        ENDIF
 padded_clip_end         equ clip_end
 padded_sample_call      equ sample_call
 padded_output_sample    equ output_sample
@@ -396,7 +501,11 @@ unpadded_patches        equ patches
 unpadded_frame_cycle    equ frame_cycle
 unpadded_wait           equ wait
 unpadded_draw_frame     equ draw_frame
+        IF MAKE_ENGINE
+unpadded_bit_loop       equ block
+        ELSE
 unpadded_bit_loop       equ bit_loop
+        ENDIF
 unpadded_clip_end       equ clip_end
 unpadded_sample_call    equ sample_call
 unpadded_output_sample  equ output_sample

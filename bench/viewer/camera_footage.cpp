@@ -136,6 +136,14 @@ std::vector<FootageClip> benchmark_footage()
                   {1, 4.0, {1200, 420, 1000}, {1100, 470, 640}, 0.0, 0.0, 2.0}};
     clips.push_back(hand);
 
+    FootageClip portrait{"portrait", {{T::forest, 15}, {T::town, 16}}, {}};
+    portrait.width = 180;
+    portrait.height = 320;
+    portrait.rotation = 90;
+    portrait.shots = {{0, 4.0, {900, 450, 500}, {1000, 430, 300}, 0.0, 0.0, 1.0},
+                      {1, 4.0, {1400, 450, 420}, {1200, 450, 420}}};
+    clips.push_back(portrait);
+
     FootageClip still{"still, noise", {{T::autumn, 13}}, {{0, 4.0, {1200, 450, 900}, {1200, 450, 900}}}};
     still.noise_sigma = 2.0;
     clips.push_back(still);
@@ -148,14 +156,30 @@ std::vector<FootageClip> benchmark_footage()
 std::string write_footage(const FootageClip& clip, const std::string& path, const RgbPicture* photo)
 {
     ClipFormat format;
-    format.width = clip.width;
-    format.height = clip.height;
+    const bool on_its_side = clip.rotation == 90;
+    format.width = on_its_side ? clip.height : clip.width;
+    format.height = on_its_side ? clip.width : clip.height;
+    format.rotation = clip.rotation;
     format.frames_per_second = clip.frames_per_second;
     format.frame_count = static_cast<int>(std::lround(clip.seconds() * clip.frames_per_second));
     format.video_codec = "libx264";
     format.audio_codec.clear();
     Camera camera(clip, photo);
-    const PictureMaker film = [&camera](int index, RgbPicture& picture) { camera.film(index, picture); };
+    RgbPicture shown(clip.width, clip.height);
+    const PictureMaker film = [&](int index, RgbPicture& picture) {
+        if (!on_its_side) {
+            camera.film(index, picture);
+            return;
+        }
+        // Stored turned a quarter counter-clockwise, so that the player's
+        // clockwise turn shows it upright: shown (h - 1 - y, x) is stored (x, y).
+        camera.film(index, shown);
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+                for (int c = 0; c < 3; ++c)
+                    picture.rgb[static_cast<std::size_t>((y * picture.width + x) * 3 + c)] =
+                        shown.rgb[static_cast<std::size_t>((x * shown.width + (shown.width - 1 - y)) * 3 + c)];
+    };
     std::string error = write_video_clip(path, format, film, {});
     if (!error.empty()) {
         format.video_codec = "mpeg4";

@@ -34,16 +34,20 @@ struct FootageClip {
     std::vector<LandscapeChoice> landscapes;
     std::vector<Shot> shots;
     double noise_sigma = 1.5;  // sensor noise in levels, fresh in every frame
-    int width = 320;
+    int width = 320;  // as the clip is shown
     int height = 240;
     int frames_per_second = 30;
+    // Clockwise degrees a player turns the stored pictures (0 or 90): a
+    // phone held upright stores its portrait clip on its side.
+    int rotation = 0;
 
     double seconds() const;
 };
 
 // The clips the viewer benchmark measures: a zoom and pan, hard cuts, fades
-// with pans, a hand-held shot; and for the temporal measures a still with
-// fresh noise of σ = 2 levels and a slow pan.
+// with pans, a hand-held shot, a portrait clip stored on its side with
+// rotation metadata; and for the temporal measures a still with fresh noise
+// of σ = 2 levels and a slow pan.
 std::vector<FootageClip> benchmark_footage();
 
 // The size the landscapes are painted at.

@@ -1,14 +1,16 @@
 // What the viewer sees, from a video file to the MSX screen, measured side by
 // side in one run. For each camera-like clip (generated, encoded with
-// libx264): the picture series is imported as `reelcart make` does, a 4 Mbit
+// libx264): the picture series is imported as `reelcart make` does, a
 // cartridge is built from it with silent sound by the exact builder and by
-// its paced mode, and each cartridge plays on the test machine. Printed per
+// its paced mode, each sized as make sizes it (or --mbit N), and each
+// cartridge plays on the test machine. Printed per
 // clip: the mean blurred CIEDE2000 of the importer alone (each picture
 // against its own source frame) and through the engine (the screen at every
 // 1/60 s tick against the source frame due then, so the drawing lag
-// counts; target ≤ 6), the share of 8 × 8 blocks changed per picture (target
-// for the still with noise: under 15 %), ms per imported picture, and at the
-// end the peak resident memory.
+// counts; target ≤ 5) with its 95th percentile over the ticks (target ≤ 8),
+// the share of 8 × 8 blocks changed per picture (target for the still with
+// noise: under 5 %), ms per imported picture, and at the end the peak
+// resident memory.
 //
 // Then, for each clip, its colours on each model (paced builds, as make
 // makes them): the palette not stored and stored, on an MSX1 and an MSX2,
@@ -54,8 +56,11 @@
 #include "camera_footage.h"
 #include "cartridge_layout.h"
 #include "cartridge_screen.h"
+#include "cartridge_sizes.h"
+#include "cartridge_type.h"
 #include "clip_samples.h"
 #include "configuration_file.h"
+#include "frame_record.h"
 #include "frame_sources.h"
 #include "paced_frame_loop.h"
 #include "palette_search.h"
@@ -73,7 +78,7 @@ namespace {
 struct Options {
     fs::path folder = fs::temp_directory_path() / "reelcart_viewer_bench";
     double rate = 10.0;
-    int mbit = 4;
+    int mbit = 0;  // as make sizes it
     std::string only;
     bool reuse = false;
     DitherMode dither = DitherMode::ordered;
@@ -90,11 +95,6 @@ struct QuietProgress final : ProgressSink {
     void open_progress() override {}
     ProgressAnswer progress_tick(double) override { return ProgressAnswer::proceed; }
     void close_progress() override {}
-};
-
-struct KeptMessage final : MessageSink {
-    std::string text;
-    void show_message(std::string_view message, MessageIcon) override { text = message; }
 };
 
 double seconds_since(std::chrono::steady_clock::time_point start)
@@ -224,6 +224,16 @@ public:
         flush();
         return count_ == 0 ? 0.0 : total_ / count_;
     }
+    // The distance that a share q of the moments stays within.
+    double percentile(double q)
+    {
+        flush();
+        if (values_.empty()) return 0.0;
+        std::vector<double> sorted = values_;
+        const auto at = static_cast<std::size_t>(q * static_cast<double>(sorted.size() - 1) + 0.5);
+        std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(at), sorted.end());
+        return sorted[at];
+    }
 
 private:
     void flush()
@@ -239,11 +249,13 @@ private:
         for (const double x : d) {
             total_ += x;
             if (log_.is_open()) log_ << x << '\n';
+            values_.push_back(x);
         }
         count_ += static_cast<double>(d.size());
         pairs_.clear();
     }
     std::vector<std::pair<SourceFrame, SourceFrame>> pairs_;
+    std::vector<double> values_;
     double total_ = 0.0, count_ = 0.0;
     std::ofstream log_;
 };
@@ -328,6 +340,7 @@ ImportFigures import_clip(const fs::path& video, const fs::path& folder, double 
 struct EngineFigures {
     std::string summary;
     double delta_e = 0.0;         // over the clip's time
+    double delta_e_95 = 0.0;      // its 95th percentile over the ticks
     double lead_in_delta_e = 0.0;  // over the lead-in, against the first frame
     double changed_share = 0.0;   // blocks redrawn per frame record, of the picture's blocks
     double frames_per_second = 0.0;
@@ -339,15 +352,16 @@ void count_records(const std::vector<std::uint8_t>& rom, int blocks, EngineFigur
 {
     namespace header = cartridge_layout::header;
     const int frames = rom[header::frame_count] | rom[header::frame_count + 1] << 8;
-    const int bitmap_bytes = rom[header::bitmap_bytes];
-    std::size_t at = static_cast<std::size_t>(cartridge_layout::data_start(RomType::k16));
+    const bool listed = cartridge_engine_of(rom) == EngineVariant::make;
+    std::span<const std::uint8_t> stream(rom);
+    stream = stream.subspan(static_cast<std::size_t>(cartridge_layout::data_start(RomType::k16)));
     double changed = 0.0, ticks = 0.0;
-    for (int r = 0; r < frames && at + static_cast<std::size_t>(bitmap_bytes) < rom.size(); ++r) {
-        int c = 0;
-        for (int k = 0; k < bitmap_bytes; ++k) c += std::popcount(rom[at + static_cast<std::size_t>(k)]);
-        at += static_cast<std::size_t>(bitmap_bytes + 16 * c);
-        ticks += rom[at++];
-        changed += c;
+    for (int r = 0; r < frames; ++r) {
+        const std::optional<RecordExtent> record = record_extent(stream, listed, rom[header::bitmap_bytes]);
+        if (!record) break;
+        stream = stream.subspan(static_cast<std::size_t>(record->bytes));
+        ticks += record->duration;
+        changed += static_cast<double>(record->changed);
     }
     f.changed_share = frames > 0 ? changed / (frames * blocks) : 0.0;
     f.frames_per_second = ticks > 0 ? frames * 60.0 / ticks : 0.0;
@@ -376,17 +390,23 @@ std::vector<EngineFigures> build_and_watch_on(const fs::path& video, const fs::p
 
     BuildFormValues form = build_form(rate);
     form.last_number = std::to_string(import.pictures - 1);
-    form.mbit = mbit;
     form.choice = cartridge.choice;
     form.msx2 = cartridge.msx2;
     form.colour_compat = cartridge.colour_compat;
     const fs::path before = fs::current_path();
     fs::current_path(folder);
-    KeptMessage message;
-    const bool built = run_build(form, message);
+    // As make sizes its cartridge, unless the size is given: a build at the
+    // largest size tells what the clip needs, then the smallest that holds it.
+    CartridgeSizing sizing(RomType::k16, mbit > 0 ? std::optional<int>(mbit) : std::nullopt);
+    BuildOutcome outcome;
+    for (std::optional<int> size = sizing.next(); size; size = sizing.next()) {
+        form.mbit = *size;
+        outcome = build_from_form(form);
+        sizing.built(*size, outcome);
+    }
     fs::current_path(before);
-    f.summary = message.text;
-    if (!built) return all;
+    f.summary = closing_message(outcome) + " (" + std::to_string(form.mbit) + " Mbit cartridge)";
+    if (!outcome.written()) return all;
     const std::vector<std::uint8_t> rom = read_bytes(folder / "reelcart.rom");
     count_records(rom, import.size.width / 8 * (import.size.height / 8), f);
     f.late_60 = record_lateness(rom, RomType::k16, 60, ticks / 60.0);
@@ -424,6 +444,7 @@ std::vector<EngineFigures> build_and_watch_on(const fs::path& video, const fs::p
             models[m]);
         if (!watched.empty()) g.summary = watched;
         g.delta_e = average.mean();
+        g.delta_e_95 = average.percentile(0.95);
         g.lead_in_delta_e = lead_in.mean();
     }
     return all;
@@ -559,13 +580,14 @@ int main(int argc, char** argv)
                          : options.dither == DitherMode::none    ? "no"
                                                                  : "ordered";
     std::printf("pictures imported at %.0f a second with %s dither (error carried down: %.2f), %s, 256 x 192 at most;\n"
-                "cartridges 16K, %d Mbit, silent\n",
+                "cartridges 16K, %s, silent\n",
                 options.rate, dither, static_cast<double>(options.carry),
-                options.hold_rows ? "rows held while they cost little more" : "no row memory", options.mbit);
-    std::printf("%-13s %5s %7s | %9s %7s | %9s %7s %6s | %9s %7s %6s\n", "clip", "pics", "ms/pic", "importer",
-                "changed", "exact", "redrawn", "fps", "paced", "redrawn", "fps");
-    std::printf("%-13s %5s %7s | %9s %7s | %9s %7s %6s | %9s %7s %6s\n", "", "", "", "dE2000", "", "dE2000", "", "",
-                "dE2000", "", "");
+                options.hold_rows ? "rows held while they cost little more" : "no row memory",
+                options.mbit > 0 ? (std::to_string(options.mbit) + " Mbit").c_str() : "sized as make sizes them");
+    std::printf("%-13s %5s %7s | %9s %7s | %9s %5s %7s %6s | %9s %5s %7s %6s\n", "clip", "pics", "ms/pic",
+                "importer", "changed", "exact", "", "redrawn", "fps", "paced", "", "redrawn", "fps");
+    std::printf("%-13s %5s %7s | %9s %7s | %9s %5s %7s %6s | %9s %5s %7s %6s\n", "", "", "", "dE2000", "", "dE2000",
+                "p95", "", "", "dE2000", "p95", "", "");
     QuantiserSettings quantiser;
     quantiser.dither = options.dither;
     quantiser.error_carry = options.carry;
@@ -578,10 +600,11 @@ int main(int argc, char** argv)
             import_clip(video, folder, options.rate, options.seconds, quantiser, options.lead_in, options.reuse);
         const EngineFigures exact = build_and_watch(video, folder, import, options.rate, options.mbit, BlockChoice::exact);
         const EngineFigures paced = build_and_watch(video, folder, import, options.rate, options.mbit, BlockChoice::paced);
-        std::printf("%-13s %5d %7.1f | %9.2f %6.1f%% | %9.2f %6.1f%% %6.2f | %9.2f %6.1f%% %6.2f\n", clip.name.c_str(),
-                    import.pictures, import.ms_per_picture, import.delta_e, 100.0 * import.changed_share,
-                    exact.delta_e, 100.0 * exact.changed_share, exact.frames_per_second, paced.delta_e,
-                    100.0 * paced.changed_share, paced.frames_per_second);
+        std::printf("%-13s %5d %7.1f | %9.2f %6.1f%% | %9.2f %5.1f %6.1f%% %6.2f | %9.2f %5.1f %6.1f%% %6.2f\n",
+                    clip.name.c_str(), import.pictures, import.ms_per_picture, import.delta_e,
+                    100.0 * import.changed_share, exact.delta_e, exact.delta_e_95, 100.0 * exact.changed_share,
+                    exact.frames_per_second, paced.delta_e, paced.delta_e_95, 100.0 * paced.changed_share,
+                    paced.frames_per_second);
         std::fflush(stdout);
         if (options.colours) colour_lines.push_back(colours_on_models(clip.name, video, folder, import, paced, quantiser, options));
         summaries.push_back(clip.name + ": exact \"" + exact.summary + "\", paced \"" + paced.summary + "\"");

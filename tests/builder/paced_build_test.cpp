@@ -147,11 +147,14 @@ TEST(PacedBuild, ATightCartridgeStillDrawsTheFirstPictureWhole)
     std::vector<bool> drawn(768, false);
     std::size_t at = 2646;
     for (int ticks = 0; ticks < lead_in_ticks;) {
-        for (std::size_t b = 0; b < 768; ++b)
-            if (rom[at + b / 8] >> (7 - b % 8) & 1) drawn[b] = true;
-        int changed = 0;
-        for (std::size_t k = 0; k < 96; ++k) changed += std::popcount(rom[at + k]);
-        at += 96 + 16 * static_cast<std::size_t>(changed);
+        // make's records: the number of blocks, then each with its VRAM
+        // write address (the whole screen: row + 0x40, column × 8).
+        const std::size_t changed = rom[at] | rom[at + 1] << 8;
+        for (std::size_t k = 0; k < changed; ++k) {
+            const std::size_t address = at + 2 + 18 * k;
+            drawn[static_cast<std::size_t>(rom[address + 1] - 0x40) * 32 + rom[address] / 8] = true;
+        }
+        at += 2 + 18 * changed;
         ticks += rom[at++];
     }
     EXPECT_EQ(std::count(drawn.begin(), drawn.end(), false), 0) << "blocks left blank when the clip begins";

@@ -1,6 +1,7 @@
 #include "clip_cartridge.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "engine_images.h"
 
@@ -53,17 +54,52 @@ std::vector<std::uint8_t> frame_stream(const Clip& clip)
     const int k = bitmap_bytes(clip);
     for (std::size_t f = 0; f < clip.frames.size(); ++f) {
         const ClipFrame& frame = clip.frames[f];
-        const std::size_t bitmap = stream.size();
-        stream.resize(stream.size() + k, 0);
-        for (int block : frame.changed)
-            stream[bitmap + block / 8] |= static_cast<std::uint8_t>(0x80 >> (block % 8));
-        for (int block : frame.changed) {
-            const auto bytes = block_bytes(static_cast<int>(f), block);
-            stream.insert(stream.end(), bytes.begin(), bytes.end());
+        if (clip.engine == EngineVariant::make) {
+            // The number of changed blocks, then each with its VRAM address.
+            const std::size_t n = frame.changed.size();
+            stream.push_back(static_cast<std::uint8_t>(n & 0xFF));
+            stream.push_back(static_cast<std::uint8_t>(n >> 8));
+            for (int block : frame.changed) {
+                const std::uint16_t address = block_vram_address(clip, block) | 0x4000;
+                stream.push_back(static_cast<std::uint8_t>(address & 0xFF));
+                stream.push_back(static_cast<std::uint8_t>(address >> 8));
+                const auto bytes = block_bytes(static_cast<int>(f), block);
+                stream.insert(stream.end(), bytes.begin(), bytes.end());
+            }
+        } else {
+            const std::size_t bitmap = stream.size();
+            stream.resize(stream.size() + k, 0);
+            for (int block : frame.changed)
+                stream[bitmap + block / 8] |= static_cast<std::uint8_t>(0x80 >> (block % 8));
+            for (int block : frame.changed) {
+                const auto bytes = block_bytes(static_cast<int>(f), block);
+                stream.insert(stream.end(), bytes.begin(), bytes.end());
+            }
         }
         stream.push_back(frame.duration);
     }
     return stream;
+}
+
+void end_at_a_bank_boundary(Clip& clip)
+{
+    const auto bytes_of = [&](const ClipFrame& frame) {
+        Clip one = clip;
+        one.frames = {frame};
+        return frame_stream(one).size();
+    };
+    std::vector<int> all(static_cast<std::size_t>(clip.columns * clip.rows));
+    std::iota(all.begin(), all.end(), 0);
+    const ClipFrame whole{all, 0}, empty{{}, 0};
+    const std::size_t boundary = clip.type == RomType::k16 ? 32768 : 24576;
+    const auto end = [&] { return data_start(clip.type) + frame_stream(clip).size(); };
+    while (end() + bytes_of(whole) + bytes_of(empty) <= boundary - 40)
+        clip.frames.push_back(whole);
+    while (end() + 2 * bytes_of(empty) <= boundary - 40)
+        clip.frames.push_back(empty);
+    clip.frames.push_back({{0}, 3});
+    clip.frames.push_back(empty);
+    clip.sound = test_sound(40000);
 }
 
 std::vector<std::uint8_t> build_cartridge(const Clip& clip)

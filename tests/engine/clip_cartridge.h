@@ -44,8 +44,16 @@ std::uint8_t first_column_address(const Clip& clip);
 // The VRAM address of a picture block's first pattern byte.
 std::uint16_t block_vram_address(const Clip& clip, int block);
 
-// The frame records of the clip, back to back.
+// The frame records of the clip, back to back: a change bitmap before the
+// blocks for the standard engine, a count and each block's address for make's.
 std::vector<std::uint8_t> frame_stream(const Clip& clip);
+// Whole-picture records, then empty ones, until the sound starts just below
+// a bank boundary (32 KB on the 16K type, 24 KB on the 8K ones), so that it
+// wraps early and the frame stream has crossed 0x8000; then a record that
+// waits 3 ticks and one that is never drawn while the ticks are stopped. The
+// sound is long enough for all of it.
+void end_at_a_bank_boundary(Clip& clip);
+
 // The whole cartridge image, rom_size bytes.
 std::vector<std::uint8_t> build_cartridge(const Clip& clip);
 

@@ -1,8 +1,13 @@
 #include "engine_run.h"
 
+#include <algorithm>
+
 #include "engine_16k.h"
 #include "engine_8k.h"
 #include "engine_8k_kon.h"
+#include "make_engine_16k.h"
+#include "make_engine_8k.h"
+#include "make_engine_8k_kon.h"
 
 namespace {
 // The symbols live in one namespace per image; the same names in each.
@@ -33,8 +38,19 @@ constexpr std::uint16_t frames_left = engine_16k::symbols::frames_left;
 constexpr std::uint64_t two_seconds = 2 * msx_clock_hz;
 }  // namespace
 
-EngineAddresses engine_addresses(RomType type, bool padded)
+EngineAddresses engine_addresses(RomType type, bool padded, EngineVariant variant)
 {
+    if (variant == EngineVariant::make) {
+        switch (type) {
+        case RomType::k8:
+            return ENGINE_ADDRESSES(make_engine_8k, padded);
+        case RomType::k8_kon:
+            return ENGINE_ADDRESSES(make_engine_8k_kon, padded);
+        case RomType::k16:
+            break;
+        }
+        return ENGINE_ADDRESSES(make_engine_16k, padded);
+    }
     switch (type) {
     case RomType::k8:
         return ENGINE_ADDRESSES(engine_8k, padded);
@@ -75,13 +91,24 @@ bool run_to_playback_unpadded(Machine& machine, RomType type)
     return machine.run_until_pc(engine_addresses(type, false).frame_cycle, two_seconds);
 }
 
-bool playing_padded(const Machine& machine, RomType type)
+namespace {
+// The clip's end starts with LD A,(repeat_ticks) in every form of the code.
+bool clip_end_at(const Machine& machine, std::uint16_t at)
 {
-    // Both forms end with the clip's end, which starts with LD A,(repeat_ticks).
-    const std::uint16_t at = engine_addresses(type, true).padded_clip_end;
     return machine.read_ram(at) == 0x3A && machine.read_ram(static_cast<std::uint16_t>(at + 1)) == 0x16 &&
            machine.read_ram(static_cast<std::uint16_t>(at + 2)) == 0xF3;
 }
+}  // namespace
+
+PlayingCode playing_code(const Machine& machine, RomType type)
+{
+    for (const EngineVariant variant : {EngineVariant::standard, EngineVariant::make})
+        for (const bool padded : {true, false})
+            if (clip_end_at(machine, engine_addresses(type, padded, variant).clip_end)) return {variant, padded};
+    return {};
+}
+
+bool playing_padded(const Machine& machine, RomType type) { return playing_code(machine, type).padded; }
 
 void stop_ticks(Machine& machine)
 {
@@ -104,6 +131,47 @@ std::vector<Sample> played_samples(const Psg& psg)
         samples.push_back({log[i].clock, log[i].value, log[i + 1].value, log[i + 2].value});
     }
     return samples;
+}
+
+std::vector<Sample> every_sample(const Psg& psg)
+{
+    const std::vector<PsgWrite>& log = psg.log();
+    std::vector<Sample> samples;
+    for (std::size_t i = 0; i + 2 < log.size(); i += 3) {
+        if (log[i].reg != 8 || log[i + 1].reg != 9 || log[i + 2].reg != 10) {
+            ADD_FAILURE() << "write " << i << " is no sample's";
+            return {};
+        }
+        samples.push_back({log[i].clock, log[i].value, log[i + 1].value, log[i + 2].value});
+    }
+    return samples;
+}
+
+SpacingRange spacing_range(const std::vector<Sample>& samples)
+{
+    SpacingRange range;
+    for (std::size_t i = 0; i + 1 < samples.size(); ++i) {
+        range.shortest = std::min(range.shortest, samples[i + 1].clock - samples[i].clock);
+        range.longest = std::max(range.longest, samples[i + 1].clock - samples[i].clock);
+    }
+    return range;
+}
+
+void expect_waiting_and_spacings(const Machine& machine, const std::vector<Sample>& samples,
+                                 std::size_t waiting_from, std::uint64_t shortest, std::uint64_t longest)
+{
+    for (std::size_t i = waiting_from; i + 1 < samples.size(); ++i)
+        if (samples[i + 1].clock - samples[i].clock != 509u) {
+            ADD_FAILURE() << "waiting: sample " << i << " is " << samples[i + 1].clock - samples[i].clock
+                          << " T-states before the next";
+            break;
+        }
+    EXPECT_GT(samples.size(), waiting_from + 100);
+    const SpacingRange range = spacing_range(samples);
+    EXPECT_EQ(range.shortest, shortest);
+    EXPECT_EQ(range.longest, longest);
+    EXPECT_LE(range.longest, 589u);
+    EXPECT_EQ(machine.vdp().too_fast_count(), 0u);
 }
 
 std::vector<CycleStart> run_recording_cycles(Machine& machine, RomType type, std::uint64_t tstates)
@@ -132,7 +200,8 @@ std::vector<CycleStart> run_recording_cycles(Machine& machine, RomType type, std
 std::vector<EngineEvent> run_recording_events(Machine& machine, RomType type, std::uint64_t tstates,
                                               const std::function<void(const EngineEvent&)>& on_event)
 {
-    const EngineAddresses at = engine_addresses(type, playing_padded(machine, type));
+    const PlayingCode code = playing_code(machine, type);
+    const EngineAddresses at = engine_addresses(type, code.padded, code.variant);
     const std::pair<std::uint16_t, EngineEvent::Kind> watched[] = {
         {at.frame_cycle, EngineEvent::frame_cycle}, {at.wait, EngineEvent::wait_loop},
         {at.draw_frame, EngineEvent::draw_frame},   {at.clip_end, EngineEvent::clip_end},

@@ -21,7 +21,7 @@ struct EngineAddresses {
     std::uint16_t unpadded_clip_end;
     std::uint16_t first_frame_record;
 };
-EngineAddresses engine_addresses(RomType type, bool padded);
+EngineAddresses engine_addresses(RomType type, bool padded, EngineVariant variant = EngineVariant::standard);
 
 MachineConfig machine_config(const Clip& clip, MsxGeneration generation = MsxGeneration::msx1, int hz = 60,
                              bool vdp_wait = false);
@@ -31,7 +31,13 @@ MachineConfig machine_config(const Clip& clip, MsxGeneration generation = MsxGen
 bool run_to_playback(Machine& machine, RomType type);
 // Likewise, but makes start-up take the unpadded code whatever it measured.
 bool run_to_playback_unpadded(Machine& machine, RomType type);
-// Which playback code start-up copied into RAM.
+// Which playback code start-up copied into RAM: the engine's variant and
+// its form.
+struct PlayingCode {
+    EngineVariant variant = EngineVariant::standard;
+    bool padded = false;
+};
+PlayingCode playing_code(const Machine& machine, RomType type);
 bool playing_padded(const Machine& machine, RomType type);
 // Switches the VDP's frame interrupt off, so that no tick disturbs a timing.
 void stop_ticks(Machine& machine);
@@ -42,6 +48,22 @@ struct Sample {
 };
 // The volume triples the engine sent after its PSG set-up, oldest first.
 std::vector<Sample> played_samples(const Psg& psg);
+// Every write of the log as a sample, for a log begun after the set-up;
+// empty (and a test failure) when the writes are not triples of 8, 9, 10.
+std::vector<Sample> every_sample(const Psg& psg);
+// The shortest and the longest time from one sample to the next.
+struct SpacingRange {
+    std::uint64_t shortest = ~std::uint64_t{0};
+    std::uint64_t longest = 0;
+};
+SpacingRange spacing_range(const std::vector<Sample>& samples);
+// The end of a timing run with its ticks stopped: from sample waiting_from
+// on, the wait for a record's ticks that never come, a sample every 509
+// T-states; over the whole run, the spacings the code really has, not only
+// bounds (a path that grows or shrinks shows here), and no VDP access too
+// soon after the last.
+void expect_waiting_and_spacings(const Machine& machine, const std::vector<Sample>& samples,
+                                 std::size_t waiting_from, std::uint64_t shortest, std::uint64_t longest);
 
 // The machine's state at the start of each frame cycle.
 struct CycleStart {

@@ -11,15 +11,16 @@
 
 namespace {
 
-// Records that change nothing, so the engine mostly waits in its 509 T-state
-// loop, and sound for longer than the run.
+// Records that change nothing and last 255 ticks, so the engine waits in its
+// 509 T-state loop all but a frame cycle in 255 ticks, and sound for longer
+// than the run.
 Clip waiting_clip(RomType type, EngineVariant engine)
 {
     Clip clip;
     clip.type = type;
     clip.engine = engine;
     clip.rom_size = 262144;
-    for (int i = 0; i < 200; ++i) clip.frames.push_back({{}, 16});
+    for (int i = 0; i < 200; ++i) clip.frames.push_back({{}, 255});
     clip.sound = test_sound(200000);
     return clip;
 }
@@ -27,6 +28,7 @@ Clip waiting_clip(RomType type, EngineVariant engine)
 struct Pace {
     double ticks = 0.0;    // counted by the engine
     double samples = 0.0;  // sent
+    double tstates = 0.0;  // over which they were counted
 };
 
 // Ten seconds of the clip's playback on an MSX1 at hz.
@@ -39,7 +41,8 @@ Pace ten_seconds(const Clip& clip, int hz)
     const std::uint64_t frame = hz == 50 ? frame_tstates_50hz : frame_tstates_60hz;
     Pace pace;
     std::uint8_t last = machine.read_ram(make_engine_16k::symbols::tick_count);
-    const std::uint64_t end = machine.clock() + 10 * msx_clock_hz;
+    const std::uint64_t start = machine.clock();
+    const std::uint64_t end = start + 10 * msx_clock_hz;
     while (machine.clock() < end) {
         machine.run_for(frame / 4);
         const std::uint8_t now = machine.read_ram(make_engine_16k::symbols::tick_count);
@@ -48,6 +51,7 @@ Pace ten_seconds(const Clip& clip, int hz)
         for (const PsgWrite& write : machine.psg().log()) pace.samples += write.reg == psg_register::volume_a ? 1 : 0;
         machine.psg().clear_log();
     }
+    pace.tstates = static_cast<double>(machine.clock() - start);
     return pace;
 }
 
@@ -59,7 +63,7 @@ TEST(MakeEngine, KeepsSixtyTicksAndOneSampleRateAtFiftyAndSixtyHertz)
         // 3579545 / 59736 ticks a second on both.
         EXPECT_NEAR(sixty.ticks, 599.2, 1.0) << static_cast<int>(type);
         // Each interrupt holds the waiting engine back as long as the builder reckons.
-        EXPECT_NEAR((10.0 * msx_clock_hz - sample_period_tstates * sixty.samples) / sixty.ticks,
+        EXPECT_NEAR((sixty.tstates - sample_period_tstates * sixty.samples) / sixty.ticks,
                     make_engine_interrupt_tstates, 3.0)
             << static_cast<int>(type);
         EXPECT_NEAR(fifty.ticks, 599.2, 1.0) << static_cast<int>(type);

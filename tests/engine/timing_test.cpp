@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <numeric>
 
 #include "engine_16k.h"
 #include "frame_timing.h"
@@ -41,17 +40,7 @@ Clip timing_clip(RomType type)
     clip.buffer_units = buffer_units;
     clip.frames.push_back({{}, 0});
     clip.frames.push_back({{1, 3, 4, 7, 8, 15, 16, 40, 63}, 0});
-    std::vector<int> all(64);
-    std::iota(all.begin(), all.end(), 0);
-    const std::size_t boundary = type == RomType::k16 ? 32768 : 24576;
-    const auto end = [&] { return data_start(type) + frame_stream(clip).size(); };
-    while (end() + 1033 + 9 <= boundary - 40)
-        clip.frames.push_back({all, 0});
-    while (end() + 9 + 9 <= boundary - 40)
-        clip.frames.push_back({{}, 0});
-    clip.frames.push_back({{0}, 3});
-    clip.frames.push_back({{}, 0});  // never drawn: the ticks are stopped
-    clip.sound = test_sound(40000);
+    end_at_a_bank_boundary(clip);
     return clip;
 }
 
@@ -78,12 +67,8 @@ TEST_P(PathTiming, EveryPathTakesItsFigure)
     EXPECT_EQ(machine.interrupts_taken(), cycles.front().interrupts);
 
     // PSG set-up is over: every write is a sample now.
-    std::vector<Sample> samples;
-    const auto& log = machine.psg().log();
-    for (std::size_t i = 0; i + 2 < log.size(); i += 3) {
-        ASSERT_EQ(log[i].reg, 8);
-        samples.push_back({log[i].clock, log[i].value, log[i + 1].value, log[i + 2].value});
-    }
+    const std::vector<Sample> samples = every_sample(machine.psg());
+    ASSERT_FALSE(samples.empty());
 
     int sound_wraps = 0, frame_wraps = 0;
     std::size_t first = 0;
@@ -137,23 +122,9 @@ TEST_P(PathTiming, EveryPathTakesItsFigure)
     EXPECT_GT(sound_wraps, 0);
     EXPECT_GT(frame_wraps, 0);
 
-    // Waiting for the last record's ticks, which never come.
-    for (std::size_t i = first + 2 * buffer_units + 2; i + 1 < samples.size(); ++i)
-        ASSERT_EQ(samples[i + 1].clock - samples[i].clock, 509u) << i;
-    ASSERT_GT(samples.size(), first + 2 * buffer_units + 100);
-
-    std::uint64_t shortest = ~std::uint64_t{0}, longest = 0;
-    for (std::size_t i = 0; i + 1 < samples.size(); ++i) {
-        const std::uint64_t spacing = samples[i + 1].clock - samples[i].clock;
-        shortest = std::min(shortest, spacing);
-        longest = std::max(longest, spacing);
-    }
-    // The spacings the code really has, not only bounds: a path that grows
-    // or shrinks shows here.
-    EXPECT_EQ(shortest, static_cast<std::uint64_t>(c.shortest_spacing));
-    EXPECT_EQ(longest, static_cast<std::uint64_t>(c.longest_spacing));
-    EXPECT_LE(longest, 589u);
-    EXPECT_EQ(machine.vdp().too_fast_count(), 0u);
+    expect_waiting_and_spacings(machine, samples, first + 2 * buffer_units + 2,
+                                static_cast<std::uint64_t>(c.shortest_spacing),
+                                static_cast<std::uint64_t>(c.longest_spacing));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -169,9 +140,17 @@ INSTANTIATE_TEST_SUITE_P(
                     TimingCase{"padded_8k_kon", RomType::k8_kon, 60, false, false, true, 1011, 24, 487, 577}),
     [](const testing::TestParamInfo<TimingCase>& param) { return std::string(param.param.name); });
 
-// The paced block choice plans where each block lands in time with the
-// figures of the padded code an MSX1 runs at 60 Hz.
-TEST(PathTiming, BlocksLandWhereThePacedChoicePlansThem)
+// Where in a record the padded code an MSX1 runs at 60 Hz draws each block:
+// from the frame cycle's start to the first block's sound sample after the
+// refill steps (DrawFrame's own sample comes draw_start_cycles before it),
+// per unchanged and per changed block, and after each bitmap byte.
+constexpr std::int64_t first_block_after_refills_cycles = 2172;
+constexpr std::int64_t draw_start_cycles = 534;
+constexpr std::int64_t unchanged_block_cycles = 502;
+constexpr std::int64_t changed_block_cycles = 1011;
+constexpr std::int64_t bitmap_byte_end_cycles = 69;
+
+TEST(PathTiming, BlocksLandAtTheirFigures)
 {
     Clip clip;
     clip.columns = 16;

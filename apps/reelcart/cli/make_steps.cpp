@@ -9,6 +9,7 @@
 
 #include "build_messages.h"
 #include "cartridge_layout.h"
+#include "cartridge_sizes.h"
 #include "command_messages.h"
 #include "file_failure_recorder.h"
 #include "file_messages.h"
@@ -132,31 +133,6 @@ bool convert_sound(const MakeSettings& settings, MakeResult& result, MakeReporte
     return fail(result, problem.file, problem.what);
 }
 
-// Every size of the type, smallest first: the 8 KB mappers reach 16 Mbit,
-// ASCII16 32.
-std::vector<int> sizes_of(RomType type)
-{
-    if (type == RomType::k16) return {1, 2, 4, 8, 16, 32};
-    return {1, 2, 4, 8, 16};
-}
-
-// The sizes to build at, in order, until one holds the whole clip: the one
-// the user chose; else the largest first, which tells how much the clip
-// needs, then the smallest size that holds that.
-std::vector<int> sizes_after(const MakeSettings& settings, const std::vector<int>& tried, const BuildOutcome& last)
-{
-    const std::vector<int> sizes = sizes_of(settings.build.type);
-    // The builder makes an 8 KB type 16 Mbit at most, whatever was asked.
-    if (settings.mbit_given)
-        return tried.empty() ? std::vector<int>{std::min(settings.build.mbit, sizes.back())} : std::vector<int>{};
-    if (tried.empty()) return {sizes.back()};
-    if (!last.fits || tried.size() > 1) return {};
-    for (const int size : sizes)
-        if (size < tried.back() && last.used_bytes <= std::int64_t{size} * cartridge_layout::bytes_per_mbit)
-            return {size};
-    return {};
-}
-
 // The parameters of make's builds: the user's choices, read once, over the
 // series just imported.
 std::optional<BuildParameters> build_parameters(const MakeSettings& settings, const MakeResult& result,
@@ -185,9 +161,11 @@ bool build_failed(const BuildOutcome& outcome, const BuildParameters& p, MakeRes
 }
 
 // The cartridge's size and records, chosen with a silent stream of the
-// sound's length (the records depend on that length alone): the smallest
-// size that holds the clip, then the paced choice of blocks at that size.
-// Leaves that cartridge in the work folder; nothing when it failed.
+// sound's length (the records depend on that length alone): the records
+// built at the largest size tell what the clip needs, then the smallest
+// size that holds that is built. The paced choice is sized by its own need,
+// since it takes the blocks worth a redraw and no more. Leaves that
+// cartridge in the work folder; nothing when it failed.
 std::optional<BuildParameters> choose_records(const MakeSettings& settings, std::size_t sound_bytes,
                                               MakeResult& result, MakeReporter& reporter)
 {
@@ -202,32 +180,22 @@ std::optional<BuildParameters> choose_records(const MakeSettings& settings, std:
     const std::vector<std::uint8_t> silence(sound_bytes, 0);
     const std::vector<std::uint8_t> table(cartridge_layout::volume_table_length, 0);
     const BuildPlace place{settings.work_folder, result.series.images, &silence, &table};
-    std::vector<int> tried;
-    BuildOutcome outcome;
-    for (std::vector<int> next = sizes_after(settings, tried, outcome); !next.empty();
-         next = sizes_after(settings, tried, outcome)) {
-        p.rom_mbit = next.front();
-        tried.push_back(p.rom_mbit);
-        outcome = build_rom(p, place);
+    if (settings.paced_blocks) p.block_choice = BlockChoice::paced;
+    CartridgeSizing sizing(settings.build.type,
+                           settings.mbit_given ? std::optional<int>(settings.build.mbit) : std::nullopt);
+    int builds = 0;
+    for (std::optional<int> size = sizing.next(); size; size = sizing.next()) {
+        p.rom_mbit = *size;
+        const BuildOutcome outcome = build_rom(p, place);
         if (!outcome.written()) {
             progress.close_progress();
             build_failed(outcome, p, result);
             return std::nullopt;
         }
-        if (progress.progress_tick(33.0 * static_cast<double>(tried.size())) == ProgressAnswer::cancel) {
+        sizing.built(*size, outcome);
+        if (progress.progress_tick(std::min(33.0 * ++builds, 99.0)) == ProgressAnswer::cancel) {
             result.cancelled = true;
             progress.close_progress();
-            return std::nullopt;
-        }
-    }
-    // The size is known; the paced choice fills it with the blocks that
-    // bring the screen nearest the video at each moment.
-    if (settings.paced_blocks) {
-        p.block_choice = BlockChoice::paced;
-        outcome = build_rom(p, place);
-        if (!outcome.written()) {
-            progress.close_progress();
-            build_failed(outcome, p, result);
             return std::nullopt;
         }
     }

@@ -1,0 +1,151 @@
+// The T-states of every path of make's engine, whose records list their
+// changed blocks: measured on the machine with its frame interrupt switched
+// off, as the standard engine's are in timing_test.cpp. A record costs the
+// cycle's fixed part, the refill steps and one figure per changed block;
+// blocks left as they are cost nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine_run.h"
+#include "engine_timing.h"
+
+namespace {
+
+struct MakeTimingCase {
+    const char* name;
+    RomType type;
+    int hz;
+    bool vdp_wait;
+    bool force_unpadded;
+    bool padded;      // the code that ends up playing
+    int block;        // T-states of a block on this machine
+    int first_block;  // from the cycle's start and refill to the first block's sample
+    int sound_wrap;
+    int within_block, between_blocks;  // sample spacings of a changed block
+    int shortest_spacing, longest_spacing;
+};
+
+constexpr int buffer_units = 19;
+
+// Records of no block, one block and a few, then whole pictures until the
+// frame stream has crossed 0x8000 and the sound starts just below a bank
+// boundary (so that it wraps early); the last record waits.
+Clip make_timing_clip(RomType type)
+{
+    Clip clip;
+    clip.type = type;
+    clip.engine = EngineVariant::make;
+    clip.rom_size = 65536;
+    clip.columns = 8;
+    clip.rows = 8;
+    clip.buffer_units = buffer_units;
+    clip.frames.push_back({{}, 0});
+    clip.frames.push_back({{63}, 0});
+    clip.frames.push_back({{1, 3, 4, 7, 8, 15, 16, 40, 63}, 0});
+    end_at_a_bank_boundary(clip);
+    return clip;
+}
+
+class MakePathTiming : public testing::TestWithParam<MakeTimingCase> {};
+
+TEST_P(MakePathTiming, EveryPathTakesItsFigure)
+{
+    const MakeTimingCase& c = GetParam();
+    const Clip clip = make_timing_clip(c.type);
+    Machine machine(machine_config(clip, MsxGeneration::msx1, c.hz, c.vdp_wait));
+    ASSERT_TRUE(c.force_unpadded ? run_to_playback_unpadded(machine, clip.type)
+                                 : run_to_playback(machine, clip.type));
+    const PlayingCode code = playing_code(machine, clip.type);
+    EXPECT_EQ(code.variant, EngineVariant::make);
+    EXPECT_EQ(code.padded, c.padded);
+    stop_ticks(machine);
+    machine.psg().clear_log();
+    const std::uint64_t waiting = 300 * 509;
+    std::uint64_t total = waiting;
+    for (const ClipFrame& frame : clip.frames)
+        total += make_cycle_fixed_tstates + 1018 * buffer_units + static_cast<std::uint64_t>(c.block) * frame.changed.size() + 100;
+    const std::vector<CycleStart> cycles = run_recording_cycles(machine, clip.type, total);
+    ASSERT_EQ(cycles.size(), clip.frames.size());
+
+    // PSG set-up is over: every write is a sample now.
+    const std::vector<Sample> samples = every_sample(machine.psg());
+    ASSERT_FALSE(samples.empty());
+
+    int sound_wraps = 0, frame_wraps = 0;
+    std::size_t first = 0;
+    for (std::size_t f = 0; f + 1 < cycles.size(); ++f) {
+        SCOPED_TRACE("frame cycle " + std::to_string(f));
+        const auto blocks = static_cast<std::uint64_t>(clip.frames[f].changed.size());
+        const int sound_wrap = cycles[f + 1].sound_window_bank - cycles[f].sound_window_bank;
+        const int frame_wrap = cycles[f + 1].frame_bank - cycles[f].frame_bank;
+        sound_wraps += sound_wrap;
+        frame_wraps += frame_wrap;
+        const std::uint64_t cycle = cycles[f + 1].clock - cycles[f].clock;
+        EXPECT_EQ(cycle - 1018 * buffer_units - static_cast<std::uint64_t>(c.block) * blocks -
+                      static_cast<std::uint64_t>(c.sound_wrap * sound_wrap + 20 * frame_wrap),
+                  static_cast<std::uint64_t>(make_cycle_fixed_tstates));
+
+        std::size_t end = first;
+        while (end < samples.size() && samples[end].clock < cycles[f + 1].clock)
+            ++end;
+        ASSERT_EQ(end - first, 5 + 2 * buffer_units + 2 * blocks);
+        const auto at = [&](std::size_t i) { return samples[first + i].clock; };
+        // Where the first block's pattern goes out, from the cycle's start:
+        // the paced block choice plans with it.
+        if (blocks > 0) {
+            EXPECT_EQ(at(2 * buffer_units + 4) - cycles[f].clock,
+                      static_cast<std::uint64_t>(1018 * buffer_units + c.first_block + c.sound_wrap * sound_wrap));
+        }
+        for (std::uint64_t b = 0; b < blocks; ++b) {
+            const std::size_t s = 2 * buffer_units + 4 + 2 * b;
+            EXPECT_EQ(at(s + 1) - at(s), static_cast<std::uint64_t>(c.within_block)) << "block " << b;
+            if (b + 1 < blocks) {
+                EXPECT_EQ(at(s + 2) - at(s + 1), static_cast<std::uint64_t>(c.between_blocks)) << "block " << b;
+            }
+        }
+        first = end;
+    }
+    EXPECT_GT(sound_wraps, 0);
+    EXPECT_GT(frame_wraps, 0);
+
+    expect_waiting_and_spacings(machine, samples, first + 2 * buffer_units + 2,
+                                static_cast<std::uint64_t>(c.shortest_spacing),
+                                static_cast<std::uint64_t>(c.longest_spacing));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Machines, MakePathTiming,
+    testing::Values(
+        MakeTimingCase{"padded_16k", RomType::k16, 60, false, false, true, 1016, 2141, 34, 490, 526, 487, 529},
+        MakeTimingCase{"unpadded_16k", RomType::k16, 60, false, true, false, 996, 2141, 34, 480, 516, 480, 529},
+        MakeTimingCase{"unpadded_16k_vdp_wait", RomType::k16, 60, true, false, false, 1016, 2143, 34, 490, 526, 487,
+                       529},
+        // At 50 Hz the wait state keeps the unpadded code, with the 60 Hz
+        // figures.
+        MakeTimingCase{"unpadded_16k_50hz_vdp_wait", RomType::k16, 50, true, false, false, 1016, 2143, 34, 490, 526,
+                       487, 529},
+        MakeTimingCase{"padded_16k_50hz", RomType::k16, 50, false, false, true, 1016, 2141, 34, 490, 526, 487, 529},
+        // The 8K types' shorter sound wrap is made up for before the drawing.
+        MakeTimingCase{"padded_8k", RomType::k8, 60, false, false, true, 1016, 2151, 24, 490, 526, 487, 529},
+        MakeTimingCase{"padded_8k_kon", RomType::k8_kon, 60, false, false, true, 1016, 2151, 24, 490, 526, 487,
+                       529}),
+    [](const testing::TestParamInfo<MakeTimingCase>& param) { return std::string(param.param.name); });
+
+// Every record's blocks reach VRAM whole, wherever they are in the area
+// and however many there are, the window wraps included.
+TEST(MakePathTiming, EveryListedBlockReachesTheScreen)
+{
+    for (const RomType type : {RomType::k16, RomType::k8, RomType::k8_kon}) {
+        Clip clip = make_timing_clip(type);
+        for (ClipFrame& frame : clip.frames)
+            frame.duration = 0;  // back to back, interrupts and all
+        Machine machine(machine_config(clip));
+        ASSERT_TRUE(run_to_playback(machine, clip.type));
+        const PictureCheck check = run_checking_pictures(machine, clip, 4 * msx_clock_hz);
+        EXPECT_GE(check.drawn, static_cast<int>(clip.frames.size()) - 1) << static_cast<int>(type);
+        EXPECT_EQ(check.wrong_pictures, 0) << static_cast<int>(type);
+    }
+}
+
+}  // namespace
