@@ -43,11 +43,10 @@ WrittenRecord write_frame_record(const ChangedBlocks& changed, const ScreenPictu
     return {out, units, t};
 }
 
-std::int64_t listed_record_bytes(std::int64_t changed) { return 2 + 18 * changed + 1; }
+std::int64_t listed_record_bytes(std::int64_t changed) { return 2 + 18 * changed + 2; }
 
 WrittenRecord write_listed_record(const ChangedBlocks& changed, const ScreenPicture& picture,
-                                  const PictureGeometry& geometry, std::int32_t buffer_units, std::int32_t duration,
-                                  std::uint8_t* out)
+                                  const PictureGeometry& geometry, std::int32_t duration, std::uint8_t* out)
 {
     *out++ = static_cast<std::uint8_t>(changed.count & 0xFF);
     *out++ = static_cast<std::uint8_t>(changed.count >> 8);
@@ -62,7 +61,19 @@ WrittenRecord write_listed_record(const ChangedBlocks& changed, const ScreenPict
         out += 16;
     }
     *out++ = static_cast<std::uint8_t>(duration);
-    return {out, buffer_units, duration};
+    *out++ = 0;  // the next record's refill steps
+    return {out, 0, duration};
+}
+
+void set_next_refill(const WrittenRecord& record, std::int32_t refill_steps)
+{
+    record.end[-1] = static_cast<std::uint8_t>(refill_steps);
+}
+
+void set_listed_duration(WrittenRecord& record, std::int32_t duration)
+{
+    record.end[-2] = static_cast<std::uint8_t>(duration);
+    record.duration = duration;
 }
 
 std::optional<RecordExtent> record_extent(std::span<const std::uint8_t> stream, bool listed,
@@ -74,7 +85,10 @@ std::optional<RecordExtent> record_extent(std::span<const std::uint8_t> stream, 
         if (stream.size() < 2) return std::nullopt;
         r.changed = stream[0] | stream[1] << 8;
         head = 2;
-        r.bytes = 2 + 18 * r.changed + 1;
+        r.bytes = listed_record_bytes(r.changed);
+        if (static_cast<std::size_t>(r.bytes) > stream.size()) return std::nullopt;
+        r.duration = stream[static_cast<std::size_t>(r.bytes) - 2];
+        return r;
     } else {
         head = static_cast<std::size_t>(bitmap_bytes);
         if (stream.size() < head) return std::nullopt;

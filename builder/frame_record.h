@@ -25,11 +25,15 @@ WrittenRecord write_frame_record(const ChangedBlocks& changed, const ScreenPictu
 
 // make's engine reads the changed blocks as a list instead: their number (2
 // bytes), then each block's VRAM write address (low byte first) and its 16
-// bytes, then the duration. Blocks left as they are take no byte and no time.
+// bytes, then the duration, and last the refill steps of the record that
+// follows (the first record's are in the header; the last record's, for a
+// repeat, are the first's). Blocks left as they are take no byte and no time.
 std::int64_t listed_record_bytes(std::int64_t changed);
+// The next record's refill steps are written later, with set_next_refill.
 WrittenRecord write_listed_record(const ChangedBlocks& changed, const ScreenPicture& picture,
-                                  const PictureGeometry& geometry, std::int32_t buffer_units, std::int32_t duration,
-                                  std::uint8_t* out);
+                                  const PictureGeometry& geometry, std::int32_t duration, std::uint8_t* out);
+void set_next_refill(const WrittenRecord& record, std::int32_t refill_steps);
+void set_listed_duration(WrittenRecord& record, std::int32_t duration);
 
 // What a record in a built stream holds, read back for either engine's
 // records: the blocks it changes, its length in bytes and its duration.

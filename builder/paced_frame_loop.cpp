@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "block_look.h"
@@ -122,42 +123,71 @@ struct Candidate {
 
 }  // namespace
 
+// A refill copies 34 bytes a step and 4 more into a half of the sound
+// buffer, which holds 60 steps' worth. They must last from the copy's start
+// to the end of the next refill, where the engine moves on to the half that
+// one fills: the rest of this refill (two samples a step), the record's
+// drawing (two a block), the wait for the next record's tick (a sample every
+// 509 T-states, for up to a 50 Hz frame past the record's ticks: a 50 Hz
+// machine counts its 60 Hz ticks 1.2 at a time) and the next refill, of 60
+// steps at most; the fixed parts' samples and a few more spare.
+constexpr std::int32_t most_refill_steps = 60;
+constexpr std::int64_t spare_samples = 16;
+
 PacedRecordCost::PacedRecordCost(const BuildParameters& p, std::int32_t area_blocks)
-    : minimum_duration_(std::min(p.frame_ticks, 9)),
-      buffer_units_(::buffer_units((area_blocks + 7) / 8 * 8, minimum_duration_, p.psg_buffer_factor)),
-      refill_cycles_(refill_step_cycles * buffer_units_),
-      // The refill copies 34 bytes and plays 2 samples a step; less a fifth of
-      // a tick for the interrupts and the spread of the paths.
-      cycle_sound_ticks_(static_cast<double>(buffer_units_) *
-                             (sound_bytes_per_refill_step - samples_per_refill_step) /
-                             (engine_samples_per_second / 60.0) - 0.2),
-      base_cost_(make_cycle_fixed_tstates + refill_cycles_),
-      draw_time_factor_(p.draw_time_factor)
+    : minimum_duration_(std::min(p.frame_ticks, 9)), draw_time_factor_(p.draw_time_factor)
 {
+    ticks_.reserve(static_cast<std::size_t>(area_blocks) + 1);
+    for (std::int64_t changed = 0; changed <= area_blocks; ++changed)
+        ticks_.push_back(settled_ticks(changed, 0.0));
+}
+
+std::int64_t PacedRecordCost::busy_cycles(std::int64_t changed, std::int32_t refill_steps) const
+{
+    return make_cycle_fixed_tstates + refill_step_cycles * refill_steps + make_block_tstates * changed;
+}
+
+std::int32_t PacedRecordCost::refill_steps(std::int64_t changed, std::int32_t duration) const
+{
+    const auto copied = static_cast<std::int64_t>(sound_bytes_per_refill_step);
+    for (std::int32_t steps = 1; steps <= most_refill_steps; ++steps) {
+        // The engine's own cycles, without interrupts, are the least it can
+        // be busy: the wait that follows is then the longest.
+        const std::int64_t waiting = std::int64_t{duration} * static_cast<std::int64_t>(frame_tstates_60hz) +
+                                     static_cast<std::int64_t>(frame_tstates_50hz) - busy_cycles(changed, steps);
+        const std::int64_t wait_samples = std::max<std::int64_t>(waiting, 0) / sample_period_tstates + 1;
+        const std::int64_t played = 2 * steps + 2 * changed + wait_samples + 2 * most_refill_steps + spare_samples;
+        if (copied * steps + 4 >= played) return steps;
+    }
+    return 0;
+}
+
+std::int32_t PacedRecordCost::settled_ticks(std::int64_t changed, double extra_cycles) const
+{
+    // A longer duration waits longer and asks for a longer refill, which
+    // may ask for a longer duration again: up until it settles.
+    std::int32_t duration = minimum_duration_;
+    for (;;) {
+        const std::int32_t steps = std::max(refill_steps(changed, duration), 1);
+        const double cycles = static_cast<double>(busy_cycles(changed, steps)) * draw_time_factor_ +
+                              sample_period_tstates + extra_cycles;
+        const auto needed = std::max(static_cast<std::int32_t>(std::ceil(cycles / tick_cycles)), minimum_duration_);
+        if (needed <= duration) return duration;
+        duration = needed;
+    }
 }
 
 std::int32_t PacedRecordCost::ticks(std::int64_t changed) const
 {
-    // The engine's own cost, interrupts included, and one wait pass for the
-    // tick to be seen: then the next record is never due before this one is
-    // drawn, and the engine never falls behind.
-    const double cycles =
-        static_cast<double>(base_cost_ + make_block_tstates * changed) * draw_time_factor_ + sample_period_tstates;
-    return std::max(static_cast<std::int32_t>(std::ceil(cycles / tick_cycles)), minimum_duration_);
+    return ticks_[static_cast<std::size_t>(changed)];
 }
 
-std::int32_t PacedRecordCost::first_ticks(std::int64_t changed) const
-{
-    // Also a tick for the first interrupt, which may come at once.
-    const double cycles = static_cast<double>(base_cost_ + make_block_tstates * changed + base_cost_) *
-                              draw_time_factor_ + sample_period_tstates + tick_cycles;
-    return std::max(static_cast<std::int32_t>(std::ceil(cycles / tick_cycles)), minimum_duration_);
-}
+std::int32_t PacedRecordCost::first_ticks(std::int64_t changed) const { return settled_ticks(changed, tick_cycles); }
 
-double PacedRecordCost::drawing_ticks(std::int64_t changed) const
+double PacedRecordCost::half_drawn_ticks(std::int64_t changed) const
 {
-    return static_cast<double>(base_cost_ - refill_cycles_ + make_block_tstates * changed) * draw_time_factor_ /
-           tick_cycles;
+    const std::int32_t steps = std::max(refill_steps(changed, ticks(changed)), 1);
+    return static_cast<double>(first_block_cycles(steps) + make_block_tstates * changed / 2) / tick_cycles;
 }
 
 std::int32_t lead_in_pictures(const BuildForm& form, std::int32_t area_blocks, double picture_rate)
@@ -170,7 +200,8 @@ std::int32_t lead_in_pictures(const BuildForm& form, std::int32_t area_blocks, d
     // duration allows.
     const PacedRecordCost cost(p, area_blocks);
     std::int64_t per_record = 0;
-    while (per_record < area_blocks && cost.drawing_ticks(per_record + 1) <= cost.cycle_sound_ticks()) ++per_record;
+    while (per_record < area_blocks && cost.refill_steps(per_record + 1, cost.ticks(per_record + 1)) > 0)
+        ++per_record;
     double whole_picture_ticks = 0.0;
     for (std::int64_t left = area_blocks; left > 0; left -= std::max<std::int64_t>(per_record, 1))
         whole_picture_ticks += cost.ticks(std::min(left, std::max<std::int64_t>(per_record, 1)));
@@ -214,12 +245,13 @@ public:
         // before its moment, as far as the drawing takes, and lands half
         // drawn on time. (From a quiet stretch's empty records it would
         // otherwise start only at its moment.)
-        as_whole_redraw();
-        double duration = cost_.ticks(area_blocks_);
+        as_whole_redraw(w);
+        double duration = ticks_of(w, area_blocks_);
         for (int pass = 0; pass < 3; ++pass) {
             if (!gather(w, duration, fault)) return false;
-            const double chosen_duration = cost_.ticks(choose(w, write_position));
-            as_chosen();
+            const std::int64_t chosen = choose(w, write_position);
+            const double chosen_duration = ticks_of(w, chosen);
+            as_chosen(w, chosen);
             if (chosen_duration == duration) break;
             duration = chosen_duration;
         }
@@ -244,13 +276,26 @@ public:
                     changed_.order[changed_.count++] = b;
     }
 
-    // The record as written lasts duration ticks.
-    void record_written(std::int32_t duration)
+    // A record's duration: the first one's tick count may see its first
+    // interrupt at once.
+    std::int32_t ticks_of(std::int32_t w, std::int64_t changed) const
     {
-        slack_ticks_ = duration - cost_.drawing_ticks(changed_.count);
+        return w == 0 ? cost_.first_ticks(changed) : cost_.ticks(changed);
+    }
+
+    // The record's refill steps, with its duration.
+    std::int32_t refill_steps_of(std::int32_t w, std::int64_t changed) const
+    {
+        return cost_.refill_steps(changed, ticks_of(w, changed));
     }
 
 private:
+    // From the record's tick to its first block's sample.
+    std::int64_t first_block_cycles(std::int32_t w, std::int64_t changed) const
+    {
+        return PacedRecordCost::first_block_cycles(std::max(refill_steps_of(w, changed), 1));
+    }
+
     std::uint16_t block_of(std::int32_t i) const
     {
         return static_cast<std::uint16_t>(i / geometry_.columns * 32 + i % geometry_.columns);
@@ -259,17 +304,18 @@ private:
     // When each block of the area is drawn, in ticks after the frame's start,
     // if the record redraws every block: the engine spends its time on
     // changed blocks alone.
-    void as_whole_redraw()
+    void as_whole_redraw(std::int32_t w)
     {
+        const std::int64_t first = first_block_cycles(w, area_blocks_);
         for (std::int32_t i = 0; i < area_blocks_; ++i)
             drawn_at_[static_cast<std::size_t>(i)] =
-                static_cast<double>(cost_.first_block_cycles() + std::int64_t{i} * make_block_tstates) / tick_cycles;
+                static_cast<double>(first + std::int64_t{i} * make_block_tstates) / tick_cycles;
     }
 
     // The same from the blocks now chosen.
-    void as_chosen()
+    void as_chosen(std::int32_t w, std::int64_t chosen)
     {
-        std::int64_t cycles = cost_.first_block_cycles();
+        std::int64_t cycles = first_block_cycles(w, chosen);
         for (std::int32_t i = 0; i < area_blocks_; ++i) {
             drawn_at_[static_cast<std::size_t>(i)] = static_cast<double>(cycles) / tick_cycles;
             if (changed_.flags[block_of(i)]) cycles += make_block_tstates;
@@ -311,9 +357,9 @@ private:
         changed_.clear();
         std::int64_t c = 0;
         for (const Candidate& candidate : candidates_) {
-            const std::int32_t t_more = cost_.ticks(c + 1);
-            if (candidate.gain < worth_gain && t_more > cost_.ticks(c)) break;
-            if (slack_ticks_ + cost_.drawing_ticks(c + 1) > cost_.cycle_sound_ticks()) break;
+            const std::int32_t t_more = ticks_of(due, c + 1);
+            if (candidate.gain < worth_gain && t_more > ticks_of(due, c)) break;
+            if (cost_.refill_steps(c + 1, t_more) == 0) break;
             if (write_position + listed_record_bytes(c + 1) > plan_.allowed_by(due + t_more)) break;
             changed_.flags[candidate.block] = true;
             ++c;
@@ -333,22 +379,27 @@ private:
     std::vector<BlockLook> shown_look_;  // what the screen shows, by block
     std::vector<double> drawn_at_;
     std::vector<Candidate> candidates_;
-    double slack_ticks_ = 0.0;  // of the last record: its ticks past its drawing
 };
 
-// A record that changes nothing lasts until the next picture is due, so that
-// the records after a quiet stretch start when pictures do: a cut is then
-// drawn at the same moment of its picture however the records before it
-// fell.
-std::int32_t hold_to_next_picture(const BuildParameters& p, std::int32_t w, WrittenRecord& record)
+// A record that changes nothing lasts until a whole redraw begun at its end
+// would be half drawn when the next picture is due, so that the records
+// after a quiet stretch start as pictures do: a cut is then drawn at the
+// same moment of its picture however the records before it fell, and lands
+// half drawn on time.
+std::int32_t hold_to_next_picture(const BuildParameters& p, const PacedRecordCost& cost, double lead_ticks,
+                                  std::int32_t w, WrittenRecord& record)
 {
     const double ticks_per_picture = 60.0 / p.picture_rate;
     const double end = w + record.duration;
-    const auto boundary = static_cast<std::int32_t>(
-        std::ceil(std::ceil(end / ticks_per_picture - 1e-9) * ticks_per_picture - 1e-9));
-    const std::int32_t held = boundary - w;
-    if (held <= record.duration || held > 16) return record.duration;
-    record.end[-1] = static_cast<std::uint8_t>(held);
+    // The first picture whose cut would begin at the record's end or later.
+    std::int32_t start = 0;
+    for (double k = std::floor((end + lead_ticks) / ticks_per_picture) - 1.0;; k += 1.0) {
+        start = static_cast<std::int32_t>(std::lround(k * ticks_per_picture - lead_ticks));
+        if (start >= end) break;
+    }
+    const std::int32_t held = start - w;
+    if (held <= record.duration || cost.refill_steps(0, held) == 0) return record.duration;
+    set_listed_duration(record, held);
     return held;
 }
 
@@ -369,27 +420,37 @@ FrameLoopResult run_paced_frame_loop(const FrameLoopInputs& in, const Palette16&
     const PictureGeometry geometry = cache.geometry();
     const PacedRecordCost cost(p, geometry.columns * geometry.rows);
     PacedChooser chooser(in, work, looks, cache, geometry, cost);
+    // A record's tick comes half a tick before its time on average: the first
+    // interrupt, which counts one, comes anywhere in the tick after start-up.
+    const double cut_lead = cost.half_drawn_ticks(chooser.area_blocks()) - 0.5;
     ScreenPicture& drawn = work.sources->picture;  // the changed blocks' bytes of the frame being written
     std::int32_t write_position = 0;
     std::int32_t w = 0;
+    std::optional<WrittenRecord> last;  // of the records accepted
 
     while (w <= in.total_ticks) {
         if (!chooser.choose_frame(w, write_position, result.fault)) break;
         chooser.take_chosen(drawn);
         const auto changed = static_cast<std::int64_t>(work.changed->count);
-        WrittenRecord record =
-            write_listed_record(*work.changed, drawn, geometry, cost.buffer_units(),
-                                w == 0 ? cost.first_ticks(changed) : cost.ticks(changed),
-                                work.frame_stream.get() + write_position);
-        if (work.changed->count == 0 && !p.fastest) record.duration = hold_to_next_picture(p, w, record);
-        result.buffer_units = record.buffer_units;
+        WrittenRecord record = write_listed_record(*work.changed, drawn, geometry, chooser.ticks_of(w, changed),
+                                                   work.frame_stream.get() + write_position);
+        if (work.changed->count == 0 && !p.fastest)
+            record.duration = hold_to_next_picture(p, cost, cut_lead, w, record);
         result.geometry = geometry;
         write_position = static_cast<std::int32_t>(record.end - work.frame_stream.get());
 
         if (!commit_frame(in, w, write_position, true, result)) break;
+        // The refill before this record is asked for by the one before it
+        // (by the header for the first).
+        const std::int32_t fewest = cost.refill_steps(changed, record.duration);
+        const std::int32_t steps = fewest > 0 ? fewest : most_refill_steps;  // (the choice keeps to those that hold)
+        if (last) set_next_refill(*last, steps);
+        else result.buffer_units = steps;
+        last = record;
         w += record.duration;
-        chooser.record_written(record.duration);
     }
+    // After the last record comes the first again, when the clip repeats.
+    if (last) set_next_refill(*last, result.buffer_units);
     result.output_clock = w;
     return result;
 }

@@ -17,40 +17,43 @@
 #include "frame_loop.h"
 #include "frame_timing.h"
 
+#include <vector>
+
 // What a record of the paced loop costs make's engine, which draws the
 // blocks its record lists and nothing else, for a picture area of
-// area_blocks blocks.
+// area_blocks blocks. Each frame cycle waits for its record's tick, then
+// refills the sound buffer with as many steps as the record asks for, then
+// draws: a record that changes little spends little on its refill too.
 class PacedRecordCost {
 public:
     PacedRecordCost(const BuildParameters& p, std::int32_t area_blocks);
-    // The duration the frame timing gives a record of changed blocks.
+    // The duration the frame timing gives a record of changed blocks: its
+    // refill and its drawing, and one wait pass for the tick to be seen, so
+    // that the next record is never due before this one is drawn.
     std::int32_t ticks(std::int64_t changed) const;
-    // The same for the clip's first record, which the engine begins only
-    // after a whole frame cycle of its own (the refill and the fixed part)
-    // and up to a tick into its count, and which must make up for that
-    // before the next one is due.
+    // The same for the clip's first record, whose tick count may see its
+    // first interrupt at once.
     std::int32_t first_ticks(std::int64_t changed) const;
     std::int32_t minimum_duration() const { return minimum_duration_; }
-    // D, the refill steps of every frame cycle.
-    std::int32_t buffer_units() const { return buffer_units_; }
-    // From the frame cycle's start to the first block's sound sample.
-    std::int64_t first_block_cycles() const { return refill_cycles_ + make_first_block_tstates; }
-    // A frame cycle plays the sound its refill copied: from the end of one
-    // record's drawing, through the wait for its ticks, to the end of the
-    // next one's, and through the next refill too, during which the engine
-    // still reads the half this one filled. A longer cycle would play what
-    // is left in that half from before. The cycle's ticks that sound covers,
-    // and the ticks the engine draws a record of changed blocks in.
-    double cycle_sound_ticks() const { return cycle_sound_ticks_; }
-    double drawing_ticks(std::int64_t changed) const;
+    // The fewest refill steps whose sound lasts a record of changed blocks
+    // that is shown for duration ticks; 0 when no refill holds that much.
+    std::int32_t refill_steps(std::int64_t changed, std::int32_t duration) const;
+    // From a record's tick to the moment half its blocks are drawn, for a
+    // record of changed blocks with the duration ticks() gives it.
+    double half_drawn_ticks(std::int64_t changed) const;
+    // From the end of the wait to the first block's sound sample.
+    static std::int64_t first_block_cycles(std::int32_t refill_steps)
+    {
+        return refill_step_cycles * refill_steps + make_first_block_tstates;
+    }
 
 private:
+    std::int32_t settled_ticks(std::int64_t changed, double extra_cycles) const;
+    std::int64_t busy_cycles(std::int64_t changed, std::int32_t refill_steps) const;
+
     std::int32_t minimum_duration_;
-    std::int32_t buffer_units_;
-    std::int64_t refill_cycles_;
-    double cycle_sound_ticks_;
-    std::int64_t base_cost_;
     double draw_time_factor_;
+    std::vector<std::int32_t> ticks_;  // by changed blocks
 };
 
 // How many pictures a clip must open with, all the same as its first, for

@@ -27,8 +27,8 @@ inline constexpr int make_engine_interrupt_tstates = 443;
 // first block's pattern sample comes make_first_block_tstates after the
 // cycle's start and its refill steps. The test machine measures each figure.
 inline constexpr int make_block_tstates = 1016;
-inline constexpr int make_cycle_fixed_tstates = 2491;
-inline constexpr int make_first_block_tstates = 2141;
+inline constexpr int make_cycle_fixed_tstates = 2495;
+inline constexpr int make_first_block_tstates = 1644;
 
 // 7032.5 samples a second; a WAV header holds whole hertz.
 inline constexpr double engine_samples_per_second = static_cast<double>(msx_clock_hz) / sample_period_tstates;

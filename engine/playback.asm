@@ -34,7 +34,11 @@
 ; each with its VRAM address, and spends no time on the others: a listed
 ; block takes 1016 T-states (996 unpadded), its samples 490 and 526 apart
 ; (480 and 516 unpadded without the wait state); the longest spacing of its
-; frame cycle is the 529 after the refill.
+; frame cycle is the 529 after the refill. Its cycle waits first and refills
+; after, just before the drawing, with as many steps as the record before
+; asked for (its last byte; the header's for the first record), so that a
+; record that changes little spends little on the refill too. Start-up goes
+; straight into the refill.
 ;
 ; Labels hold RAM addresses ($ + reloc); relative jumps subtract reloc again.
 
@@ -74,14 +78,15 @@ PLAYBACK MACRO padded
         LOCAL no_frame_wrap, frame_wrap_done, units, bitmap_1, bitmap_2
         LOCAL control_1, control_2, control_3, control_4, data_1, data_2
         LOCAL code_end, patches, output_sample, sample_call, sample_sent
-        LOCAL block, no_blocks, blocks_done
+        LOCAL block, no_blocks, blocks_done, refill_lead
 code:
 reloc   equ playback_start + playback_start_length - code
 
 ; --- the frame cycle ---------------------------------------------------------
 ; Fixed part: 2486 T-states and 5 samples, plus 1018 per refill step, 509
 ; per extra wait pass and the drawing (502 per unchanged block, 1011 or 991
-; per changed one, 69 per bitmap byte). A sound_base wrap adds 34 (16K) or
+; per changed one, 69 per bitmap byte); make's engine: 2495, 1018 per step
+; and 1016 or 996 per listed block. A sound_base wrap adds 34 (16K) or
 ; 24 (8K types), a frame pointer wrap 20. The spacings noted below run from
 ; one sample's first instruction to the next one's.
 frame_cycle equ $ + reloc
@@ -181,10 +186,15 @@ no_sound_wrap equ $ + reloc
         nop                             ;   5  (delay) no wrap: 48, 24 less
         ENDIF
 sound_wrap_done equ $ + reloc
+        IF MAKE_ENGINE
+        jp draw_frame                   ;  11
+        ds 3                            ;      (the wait where the other engines have it)
+        ELSE
         ld b,12                         ;   8
         djnz $                          ; 163
         inc hl                          ;   7
         nop                             ;   5  (delay)
+        ENDIF
 
 ; Wait until the frame on screen has had its ticks: (T - S) mod 256 >= L.
 wait    equ $ + reloc
@@ -199,7 +209,11 @@ wait    equ $ + reloc
         sub (hl)                        ;   8  T - S
         inc hl                          ;   7
         cp (hl)                         ;   8  against L
+        IF MAKE_ENGINE
+        jp nc,refill_lead               ;  11  300 to here
+        ELSE
         jp nc,draw_frame                ;  11  300 to here
+        ENDIF
         ld b,13                         ;   8
         djnz $                          ; 177
         jr $+2                          ;  13  (delay)
@@ -211,10 +225,17 @@ draw_frame equ $ + reloc
         ld hl,(frames_left)             ;  17
         dec hl                          ;   7
         ld (frames_left),hl             ;  17
+        IF MAKE_ENGINE
+        ld b,9                          ;   8
+        djnz $                          ; 121  (delay)
+        call output_sample              ; 202  490 after the refill's last (16K;
+                                        ;      500 8K), 524 with a sound wrap
+        ELSE
         ld b,10                         ;   8
         djnz $                          ; 135
         jp $ + reloc + 3                ;  11  (delay)
         call output_sample              ; 202  495
+        ENDIF
         ld a,(frame_bank)               ;  14
         MAP_FRAME_WINDOW                ;  92
         ld hl,(frame_pointer)           ;  17
@@ -414,6 +435,11 @@ byte_end equ $ + reloc
         call output_sample              ; 202  531 after an unchanged block (16K)
         ld c,(hl)                       ;   8  duration
         inc hl                          ;   7
+        IF MAKE_ENGINE
+        ld a,(hl)                       ;   8  the next record's refill steps
+        ld (units),a                    ;  14
+        inc hl                          ;   7
+        ENDIF
         ld a,h                          ;   5
         cp 0x80                         ;   8
         jr c,no_frame_wrap - reloc      ;  13 / 8
@@ -436,9 +462,16 @@ frame_wrap_done equ $ + reloc
         ld (hl),c                       ;   8  L := its duration
         dec hl                          ;   7
         ld (hl),a                       ;   8
+        IF MAKE_ENGINE
+        ld b,7                          ;   8
+        djnz $                          ;  93  (delay)
+        ei                              ;   5
+        jp wait                         ;  11  (+ 18 there: 497, 517 with a wrap)
+        ELSE
         ld b,5                          ;   8
         djnz $                          ;  65  (delay)
         jp frame_cycle                  ;  11  (+ 52 + 18 there: 487)
+        ENDIF
 
 ; OutputSample as a subroutine: 202 T-states with the call.
 output_sample equ $ + reloc
@@ -447,6 +480,17 @@ sample_sent equ $ + reloc
         nop                             ;   5
         nop                             ;   5
         ret                             ;  11
+
+        IF MAKE_ENGINE
+; make's engine refills after the wait, just before the drawing, with the
+; steps the record before asked for: the wait comes here when the record is
+; due. (Start-up goes straight into the frame cycle.)
+refill_lead equ $ + reloc
+        ld b,8                          ;   8
+        djnz $                          ; 107
+        jr $+2                          ;  13  (delay)
+        jp frame_cycle                  ;  11  with the wait's 300 and the 52 + 18 there: 509
+        ENDIF
 
 ; The end of the clip: the last picture stays, the sound stops; with a
 ; repeat pause, the clip starts again after that many ticks.

@@ -155,7 +155,60 @@ TEST(PacedBuild, ATightCartridgeStillDrawsTheFirstPictureWhole)
             drawn[static_cast<std::size_t>(rom[address + 1] - 0x40) * 32 + rom[address] / 8] = true;
         }
         at += 2 + 18 * changed;
-        ticks += rom[at++];
+        ticks += rom[at];
+        at += 2;  // the duration and the next record's refill steps
     }
     EXPECT_EQ(std::count(drawn.begin(), drawn.end(), false), 0) << "blocks left blank when the clip begins";
+}
+
+// Each record's refill copies only the sound that lasts until the next one:
+// through whole redraws back to back and through quiet stretches held as
+// long as a record may be, at 60 and 50 Hz, the PSG plays the stream byte
+// after byte, never a byte left over in the buffer from before.
+TEST(PacedBuild, EveryRecordsRefillLastsUntilTheNext)
+{
+    WorkingFolder folder;
+    std::filesystem::create_directories("pictures");
+    RgbPicture picture(256, 192);
+    for (int k = 0; k < 40; ++k) {
+        // Still, then a whole new picture every picture, then still again.
+        render_demo_frame(k < 15 ? 0 : k < 30 ? k : 29, picture);
+        if (k >= 15 && k < 30 && k % 2 == 1)
+            for (std::uint8_t& v : picture.rgb) v = static_cast<std::uint8_t>(255 - v);
+        ASSERT_TRUE(write_picture_pair(picture, series_base("pictures", "p", k)));
+    }
+    write_sound_files(60000);
+    BuildFormValues form = series_form(0, 39);
+    form.picture_rate = "10";
+    form.mbit = 2;
+    form.choice = BlockChoice::paced;
+    CapturedMessage message;
+    ASSERT_TRUE(run_build(form, message)) << message.text;
+    const std::vector<std::uint8_t> rom = read_file("reelcart.rom");
+
+    for (const int hz : {60, 50}) {
+        SCOPED_TRACE(std::to_string(hz) + " Hz");
+        MachineConfig config;
+        config.cartridge = rom;
+        config.hz = hz;
+        Machine machine(config);
+        ASSERT_TRUE(machine.boot());
+        ASSERT_TRUE(machine.run_until_pc(static_cast<std::uint16_t>(engine_16k::symbols::padded_frame_cycle),
+                                         2 * msx_clock_hz));
+        machine.psg().clear_log();
+        machine.run_for(5 * msx_clock_hz);
+        EXPECT_EQ(ram_word(machine, engine_16k::symbols::frames_left), 0) << "the clip is over";
+
+        // The table gives sound byte s the volume s on every channel; the
+        // stream's byte i is i mod 251.
+        const std::vector<PsgWrite>& log = machine.psg().log();
+        std::size_t played = 0;
+        for (std::size_t i = 0; i + 2 < log.size() && log[i].reg == 8; i += 3, ++played) {
+            const auto s = static_cast<std::uint8_t>(played % 251);
+            ASSERT_EQ(log[i].value, s) << "sample " << played;
+            ASSERT_EQ(log[i + 1].value, s) << "sample " << played;
+            ASSERT_EQ(log[i + 2].value, s) << "sample " << played;
+        }
+        EXPECT_GT(played, 27400u) << "the clip's 4 s, but for its last record's ticks";
+    }
 }

@@ -48,6 +48,16 @@ std::uint16_t block_vram_address(const Clip& clip, int block)
     return static_cast<std::uint16_t>(row * 256 + column * 8);
 }
 
+namespace {
+
+std::uint8_t refill_steps(const Clip& clip, std::size_t frame)
+{
+    const int own = frame < clip.frames.size() ? clip.frames[frame].refill : 0;
+    return static_cast<std::uint8_t>(own > 0 ? own : clip.buffer_units);
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> frame_stream(const Clip& clip)
 {
     std::vector<std::uint8_t> stream;
@@ -77,6 +87,8 @@ std::vector<std::uint8_t> frame_stream(const Clip& clip)
             }
         }
         stream.push_back(frame.duration);
+        // make's records end with the next one's refill steps (the first's after the last).
+        if (clip.engine == EngineVariant::make) stream.push_back(refill_steps(clip, (f + 1) % clip.frames.size()));
     }
     return stream;
 }
@@ -118,7 +130,8 @@ std::vector<std::uint8_t> build_cartridge(const Clip& clip)
         static_cast<std::uint8_t>(frames & 0xFF), static_cast<std::uint8_t>(frames >> 8),
         first_row_address(clip), static_cast<std::uint8_t>(clip.rows),
         first_column_address(clip), static_cast<std::uint8_t>(clip.columns),
-        static_cast<std::uint8_t>(clip.buffer_units), static_cast<std::uint8_t>(bitmap_bytes(clip)),
+        clip.engine == EngineVariant::make ? refill_steps(clip, 0) : static_cast<std::uint8_t>(clip.buffer_units),
+        static_cast<std::uint8_t>(bitmap_bytes(clip)),
         static_cast<std::uint8_t>(clip.repeat_ticks)};
     std::copy(header.begin(), header.end(), rom.begin());
     const auto volumes = distinct_volume_table();

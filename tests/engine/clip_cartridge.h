@@ -13,6 +13,7 @@
 struct ClipFrame {
     std::vector<int> changed;   // picture blocks to redraw (row by row), ascending
     std::uint8_t duration = 1;  // ticks
+    int refill = 0;             // make's engine: its refill steps (0: the clip's buffer_units)
 };
 
 struct Clip {

@@ -26,11 +26,10 @@ struct MakeTimingCase {
     int shortest_spacing, longest_spacing;
 };
 
-constexpr int buffer_units = 19;
-
 // Records of no block, one block and a few, then whole pictures until the
 // frame stream has crossed 0x8000 and the sound starts just below a bank
-// boundary (so that it wraps early); the last record waits.
+// boundary (so that it wraps early); the last record waits. Each record
+// asks for its own refill steps, 1 to 60.
 Clip make_timing_clip(RomType type)
 {
     Clip clip;
@@ -39,11 +38,13 @@ Clip make_timing_clip(RomType type)
     clip.rom_size = 65536;
     clip.columns = 8;
     clip.rows = 8;
-    clip.buffer_units = buffer_units;
+    clip.buffer_units = 60;
     clip.frames.push_back({{}, 0});
     clip.frames.push_back({{63}, 0});
     clip.frames.push_back({{1, 3, 4, 7, 8, 15, 16, 40, 63}, 0});
     end_at_a_bank_boundary(clip);
+    for (std::size_t f = 0; f < clip.frames.size(); ++f)
+        clip.frames[f].refill = static_cast<int>(1 + f * 7 % 60);
     return clip;
 }
 
@@ -64,9 +65,12 @@ TEST_P(MakePathTiming, EveryPathTakesItsFigure)
     const std::uint64_t waiting = 300 * 509;
     std::uint64_t total = waiting;
     for (const ClipFrame& frame : clip.frames)
-        total += make_cycle_fixed_tstates + 1018 * buffer_units + static_cast<std::uint64_t>(c.block) * frame.changed.size() + 100;
+        total += make_cycle_fixed_tstates + 1018 * static_cast<std::uint64_t>(frame.refill) +
+                 static_cast<std::uint64_t>(c.block) * frame.changed.size() + 100;
+    // A cycle refills after its wait: the last record, whose tick never
+    // comes, has none.
     const std::vector<CycleStart> cycles = run_recording_cycles(machine, clip.type, total);
-    ASSERT_EQ(cycles.size(), clip.frames.size());
+    ASSERT_EQ(cycles.size(), clip.frames.size() - 1);
 
     // PSG set-up is over: every write is a sample now.
     const std::vector<Sample> samples = every_sample(machine.psg());
@@ -77,6 +81,7 @@ TEST_P(MakePathTiming, EveryPathTakesItsFigure)
     for (std::size_t f = 0; f + 1 < cycles.size(); ++f) {
         SCOPED_TRACE("frame cycle " + std::to_string(f));
         const auto blocks = static_cast<std::uint64_t>(clip.frames[f].changed.size());
+        const auto buffer_units = static_cast<std::uint64_t>(clip.frames[f].refill);
         const int sound_wrap = cycles[f + 1].sound_window_bank - cycles[f].sound_window_bank;
         const int frame_wrap = cycles[f + 1].frame_bank - cycles[f].frame_bank;
         sound_wraps += sound_wrap;
@@ -94,11 +99,11 @@ TEST_P(MakePathTiming, EveryPathTakesItsFigure)
         // Where the first block's pattern goes out, from the cycle's start:
         // the paced block choice plans with it.
         if (blocks > 0) {
-            EXPECT_EQ(at(2 * buffer_units + 4) - cycles[f].clock,
+            EXPECT_EQ(at(2 * buffer_units + 3) - cycles[f].clock,
                       static_cast<std::uint64_t>(1018 * buffer_units + c.first_block + c.sound_wrap * sound_wrap));
         }
         for (std::uint64_t b = 0; b < blocks; ++b) {
-            const std::size_t s = 2 * buffer_units + 4 + 2 * b;
+            const std::size_t s = 2 * buffer_units + 3 + 2 * b;
             EXPECT_EQ(at(s + 1) - at(s), static_cast<std::uint64_t>(c.within_block)) << "block " << b;
             if (b + 1 < blocks) {
                 EXPECT_EQ(at(s + 2) - at(s + 1), static_cast<std::uint64_t>(c.between_blocks)) << "block " << b;
@@ -109,7 +114,9 @@ TEST_P(MakePathTiming, EveryPathTakesItsFigure)
     EXPECT_GT(sound_wraps, 0);
     EXPECT_GT(frame_wraps, 0);
 
-    expect_waiting_and_spacings(machine, samples, first + 2 * buffer_units + 2,
+    // The last cycle draws its one block and waits.
+    const auto last_refill = static_cast<std::size_t>(clip.frames[cycles.size() - 1].refill);
+    expect_waiting_and_spacings(machine, samples, first + 2 * last_refill + 6,
                                 static_cast<std::uint64_t>(c.shortest_spacing),
                                 static_cast<std::uint64_t>(c.longest_spacing));
 }
@@ -117,18 +124,18 @@ TEST_P(MakePathTiming, EveryPathTakesItsFigure)
 INSTANTIATE_TEST_SUITE_P(
     Machines, MakePathTiming,
     testing::Values(
-        MakeTimingCase{"padded_16k", RomType::k16, 60, false, false, true, 1016, 2141, 34, 490, 526, 487, 529},
-        MakeTimingCase{"unpadded_16k", RomType::k16, 60, false, true, false, 996, 2141, 34, 480, 516, 480, 529},
-        MakeTimingCase{"unpadded_16k_vdp_wait", RomType::k16, 60, true, false, false, 1016, 2143, 34, 490, 526, 487,
+        MakeTimingCase{"padded_16k", RomType::k16, 60, false, false, true, 1016, 1644, 34, 490, 526, 490, 529},
+        MakeTimingCase{"unpadded_16k", RomType::k16, 60, false, true, false, 996, 1644, 34, 480, 516, 480, 529},
+        MakeTimingCase{"unpadded_16k_vdp_wait", RomType::k16, 60, true, false, false, 1016, 1646, 34, 490, 526, 490,
                        529},
         // At 50 Hz the wait state keeps the unpadded code, with the 60 Hz
         // figures.
-        MakeTimingCase{"unpadded_16k_50hz_vdp_wait", RomType::k16, 50, true, false, false, 1016, 2143, 34, 490, 526,
-                       487, 529},
-        MakeTimingCase{"padded_16k_50hz", RomType::k16, 50, false, false, true, 1016, 2141, 34, 490, 526, 487, 529},
+        MakeTimingCase{"unpadded_16k_50hz_vdp_wait", RomType::k16, 50, true, false, false, 1016, 1646, 34, 490, 526,
+                       490, 529},
+        MakeTimingCase{"padded_16k_50hz", RomType::k16, 50, false, false, true, 1016, 1644, 34, 490, 526, 490, 529},
         // The 8K types' shorter sound wrap is made up for before the drawing.
-        MakeTimingCase{"padded_8k", RomType::k8, 60, false, false, true, 1016, 2151, 24, 490, 526, 487, 529},
-        MakeTimingCase{"padded_8k_kon", RomType::k8_kon, 60, false, false, true, 1016, 2151, 24, 490, 526, 487,
+        MakeTimingCase{"padded_8k", RomType::k8, 60, false, false, true, 1016, 1654, 24, 490, 526, 489, 529},
+        MakeTimingCase{"padded_8k_kon", RomType::k8_kon, 60, false, false, true, 1016, 1654, 24, 490, 526, 489,
                        529}),
     [](const testing::TestParamInfo<MakeTimingCase>& param) { return std::string(param.param.name); });
 

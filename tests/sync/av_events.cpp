@@ -5,7 +5,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "cartridge_type.h"
 #include "engine_16k.h"
+#include "engine_images.h"
+#include "make_engine_16k.h"
 #include "heard_band.h"
 #include "heard_sound.h"
 #include "machine.h"
@@ -164,7 +167,12 @@ RecordLateness record_lateness(const std::vector<std::uint8_t>& rom, RomType typ
         if (lateness.records > 1) lateness.worst_ticks = std::max<int>(lateness.worst_ticks, late);
     });
     static_assert(symbols::padded_draw_frame == symbols::unpadded_draw_frame);
-    machine.watch_pc(symbols::padded_draw_frame);
+    static_assert(symbols::padded_frame_cycle == symbols::unpadded_frame_cycle);
+    static_assert(symbols::padded_frame_cycle == make_engine_16k::symbols::padded_frame_cycle);
+    // make's engine begins a record with its refill, the others with the
+    // drawing, their refill coming before the wait.
+    machine.watch_pc(cartridge_engine_of(rom) == EngineVariant::make ? symbols::padded_frame_cycle
+                                                                      : symbols::padded_draw_frame);
     machine.run_for(static_cast<std::uint64_t>((seconds + 3.0) * msx_clock_hz));
     return lateness;
 }
