@@ -117,6 +117,14 @@ void stop_ticks(Machine& machine)
     vdp.write_control(0x81, machine.clock(), 0);
 }
 
+bool start_for_timing(Machine& machine, RomType type, bool force_unpadded)
+{
+    if (!(force_unpadded ? run_to_playback_unpadded(machine, type) : run_to_playback(machine, type))) return false;
+    stop_ticks(machine);
+    machine.psg().clear_log();
+    return true;
+}
+
 std::vector<Sample> played_samples(const Psg& psg)
 {
     const std::vector<PsgWrite>& log = psg.log();

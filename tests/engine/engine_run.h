@@ -41,6 +41,10 @@ PlayingCode playing_code(const Machine& machine, RomType type);
 bool playing_padded(const Machine& machine, RomType type);
 // Switches the VDP's frame interrupt off, so that no tick disturbs a timing.
 void stop_ticks(Machine& machine);
+// Runs start-up (into the unpadded code with force_unpadded, whatever it
+// measured), then stops the ticks and clears the PSG's log, so that every
+// path after can be timed alone.
+bool start_for_timing(Machine& machine, RomType type, bool force_unpadded);
 
 struct Sample {
     std::uint64_t clock;  // T-state of the channel A write

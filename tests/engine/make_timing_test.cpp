@@ -55,13 +55,10 @@ TEST_P(MakePathTiming, EveryPathTakesItsFigure)
     const MakeTimingCase& c = GetParam();
     const Clip clip = make_timing_clip(c.type);
     Machine machine(machine_config(clip, MsxGeneration::msx1, c.hz, c.vdp_wait));
-    ASSERT_TRUE(c.force_unpadded ? run_to_playback_unpadded(machine, clip.type)
-                                 : run_to_playback(machine, clip.type));
+    ASSERT_TRUE(start_for_timing(machine, clip.type, c.force_unpadded));
     const PlayingCode code = playing_code(machine, clip.type);
     EXPECT_EQ(code.variant, EngineVariant::make);
     EXPECT_EQ(code.padded, c.padded);
-    stop_ticks(machine);
-    machine.psg().clear_log();
     const std::uint64_t waiting = 300 * 509;
     std::uint64_t total = waiting;
     for (const ClipFrame& frame : clip.frames)

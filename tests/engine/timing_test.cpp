@@ -51,11 +51,8 @@ TEST_P(PathTiming, EveryPathTakesItsFigure)
     const TimingCase& c = GetParam();
     const Clip clip = timing_clip(c.type);
     Machine machine(machine_config(clip, MsxGeneration::msx1, c.hz, c.vdp_wait));
-    ASSERT_TRUE(c.force_unpadded ? run_to_playback_unpadded(machine, clip.type)
-                                 : run_to_playback(machine, clip.type));
+    ASSERT_TRUE(start_for_timing(machine, clip.type, c.force_unpadded));
     EXPECT_EQ(playing_padded(machine, clip.type), c.padded);
-    stop_ticks(machine);
-    machine.psg().clear_log();
     // Each cycle draws one record; the last one then waits for ever.
     const std::uint64_t waiting = 300 * 509;
     std::uint64_t total = waiting;
