@@ -5,7 +5,9 @@
 // its paced mode, each sized as make sizes it (or --mbit N), and each
 // cartridge plays on the test machine. Printed per
 // clip: the mean blurred CIEDE2000 of the importer alone (each picture
-// against its own source frame) and through the engine (the screen at every
+// against its own source frame), of its pictures held (each shown whole at
+// its moment, every tick against the source frame due then: the best an
+// engine could show at this picture rate) and through the engine (the screen at every
 // 1/60 s tick against the source frame due then, so the drawing lag
 // counts; target ≤ 5) with its 95th percentile over the ticks (target ≤ 8),
 // the share of 8 × 8 blocks changed per picture (target for the still with
@@ -266,6 +268,10 @@ struct ImportFigures {
     PictureSize size;
     double ms_per_picture = 0.0;
     double delta_e = 0.0;
+    // The pictures as if shown whole the moment each is due, every tick
+    // against the source frame due then: what the engine could show at
+    // best at this picture rate.
+    double held_delta_e = 0.0;
     double changed_share = 0.0;  // of the picture's blocks, picture to picture
 };
 
@@ -333,6 +339,26 @@ ImportFigures import_clip(const fs::path& video, const fs::path& folder, double 
     }
     f.delta_e = average.mean();
     const int clip_pictures = f.pictures - f.lead_in;
+
+    std::string error;
+    if (std::unique_ptr<VideoSource> source = VideoSource::open(video.string(), error)) {
+        source->set_output(f.size, Framing::fit);
+        DistanceAverage held(folder / "ticks-held.txt");
+        SourceFrame due, shown;
+        int shown_number = -1;
+        for (int tick = 0; tick < static_cast<int>(clip_pictures * 60.0 / rate); ++tick) {
+            const int n = f.lead_in + static_cast<int>(tick * rate / 60.0);
+            if (n != shown_number) {
+                shown = shown_picture(read_s02(series_file(folder.string(), "clip", n, ".s02")), quantiser.palette,
+                                      f.size.width, f.size.height);
+                shown_number = n;
+            }
+            SourceFrame next;
+            if (source->frame_at(tick / 60.0, next, error) == VideoSource::Result::frame) due = std::move(next);
+            if (!due.rgb.empty()) held.add(shown, due);
+        }
+        f.held_delta_e = held.mean();
+    }
     f.changed_share = clip_pictures > 1 ? changed / ((clip_pictures - 1) * columns * rows) : 0.0;
     return f;
 }
@@ -584,10 +610,10 @@ int main(int argc, char** argv)
                 options.rate, dither, static_cast<double>(options.carry),
                 options.hold_rows ? "rows held while they cost little more" : "no row memory",
                 options.mbit > 0 ? (std::to_string(options.mbit) + " Mbit").c_str() : "sized as make sizes them");
-    std::printf("%-13s %5s %7s | %9s %7s | %9s %5s %7s %6s | %9s %5s %7s %6s\n", "clip", "pics", "ms/pic",
-                "importer", "changed", "exact", "", "redrawn", "fps", "paced", "", "redrawn", "fps");
-    std::printf("%-13s %5s %7s | %9s %7s | %9s %5s %7s %6s | %9s %5s %7s %6s\n", "", "", "", "dE2000", "", "dE2000",
-                "p95", "", "", "dE2000", "p95", "", "");
+    std::printf("%-13s %5s %7s | %9s %6s %7s | %9s %5s %7s %6s | %9s %5s %7s %6s\n", "clip", "pics", "ms/pic",
+                "importer", "held", "changed", "exact", "", "redrawn", "fps", "paced", "", "redrawn", "fps");
+    std::printf("%-13s %5s %7s | %9s %6s %7s | %9s %5s %7s %6s | %9s %5s %7s %6s\n", "", "", "", "dE2000", "", "",
+                "dE2000", "p95", "", "", "dE2000", "p95", "", "");
     QuantiserSettings quantiser;
     quantiser.dither = options.dither;
     quantiser.error_carry = options.carry;
@@ -600,8 +626,8 @@ int main(int argc, char** argv)
             import_clip(video, folder, options.rate, options.seconds, quantiser, options.lead_in, options.reuse);
         const EngineFigures exact = build_and_watch(video, folder, import, options.rate, options.mbit, BlockChoice::exact);
         const EngineFigures paced = build_and_watch(video, folder, import, options.rate, options.mbit, BlockChoice::paced);
-        std::printf("%-13s %5d %7.1f | %9.2f %6.1f%% | %9.2f %5.1f %6.1f%% %6.2f | %9.2f %5.1f %6.1f%% %6.2f\n",
-                    clip.name.c_str(), import.pictures, import.ms_per_picture, import.delta_e,
+        std::printf("%-13s %5d %7.1f | %9.2f %6.2f %6.1f%% | %9.2f %5.1f %6.1f%% %6.2f | %9.2f %5.1f %6.1f%% %6.2f\n",
+                    clip.name.c_str(), import.pictures, import.ms_per_picture, import.delta_e, import.held_delta_e,
                     100.0 * import.changed_share, exact.delta_e, exact.delta_e_95, 100.0 * exact.changed_share,
                     exact.frames_per_second, paced.delta_e, paced.delta_e_95, 100.0 * paced.changed_share,
                     paced.frames_per_second);
