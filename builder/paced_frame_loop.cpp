@@ -210,6 +210,10 @@ std::int32_t lead_in_pictures(const BuildForm& form, std::int32_t area_blocks, d
 
 namespace {
 
+// Where a block's time on screen is taken to have its middle, in record
+// durations after its drawing.
+constexpr double on_screen_middle = 0.625;
+
 // Chooses the blocks of each paced record: for the frame due at a tick, the
 // blocks worth a redraw, the greatest gains first, as many as the room plan
 // allows; then applies the choice to what the screen shows.
@@ -324,13 +328,16 @@ private:
 
     // The candidates of a frame due at tick due that lasts duration ticks: each
     // block taken from the picture due in the middle of its time on screen,
-    // worth a redraw when that brings it nearer to its source.
+    // worth a redraw when that brings it nearer to its source. A block stays
+    // on screen until a later record redraws it, at least the record's
+    // duration and often longer: its middle is taken five eighths of the
+    // duration after its drawing.
     bool gather(std::int32_t due, double duration, Fault& fault)
     {
         candidates_.clear();
         std::int32_t earliest = p_.last_number;
         for (std::int32_t i = 0; i < area_blocks_; ++i) {
-            const double centre = std::min(due + drawn_at_[static_cast<std::size_t>(i)] + duration / 2.0,
+            const double centre = std::min(due + drawn_at_[static_cast<std::size_t>(i)] + duration * on_screen_middle,
                                            static_cast<double>(in_.total_ticks));
             const auto number = std::min(
                 static_cast<std::int32_t>(p_.first_number + centre * p_.picture_rate / 60.0), p_.last_number);

@@ -10,8 +10,9 @@
 //   (measured on 2 × 2 cells in OKLab), and blocks that would barely change
 //   what the viewer sees wait;
 // - each block comes from the picture due in the middle of the time it will
-//   be on screen, counting from the moment the engine draws it, so that the
-//   drawing lag does not show as a delay.
+//   be on screen (which lasts until a later record redraws it), counting
+//   from the moment the engine draws it, so that the drawing lag does not
+//   show as a delay.
 #include "build_parameters.h"
 #include "colour_model.h"
 #include "frame_loop.h"
