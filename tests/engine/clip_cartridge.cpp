@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 #include "engine_images.h"
 
@@ -112,6 +113,20 @@ void end_at_a_bank_boundary(Clip& clip)
     clip.frames.push_back({{0}, 3});
     clip.frames.push_back(empty);
     clip.sound = test_sound(40000);
+}
+
+Clip path_timing_clip(RomType type, EngineVariant engine, int buffer_units, std::vector<ClipFrame> frames)
+{
+    Clip clip;
+    clip.type = type;
+    clip.engine = engine;
+    clip.rom_size = 65536;
+    clip.columns = 8;
+    clip.rows = 8;
+    clip.buffer_units = buffer_units;
+    clip.frames = std::move(frames);
+    end_at_a_bank_boundary(clip);
+    return clip;
 }
 
 std::vector<std::uint8_t> build_cartridge(const Clip& clip)

@@ -54,6 +54,9 @@ std::vector<std::uint8_t> frame_stream(const Clip& clip);
 // waits 3 ticks and one that is never drawn while the ticks are stopped. The
 // sound is long enough for all of it.
 void end_at_a_bank_boundary(Clip& clip);
+// A 64 × 64 clip on a 64 KB cartridge for timing every path: the frames
+// given, then end_at_a_bank_boundary's.
+Clip path_timing_clip(RomType type, EngineVariant engine, int buffer_units, std::vector<ClipFrame> frames);
 
 // The whole cartridge image, rom_size bytes.
 std::vector<std::uint8_t> build_cartridge(const Clip& clip);

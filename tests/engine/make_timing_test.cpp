@@ -32,17 +32,8 @@ struct MakeTimingCase {
 // asks for its own refill steps, 1 to 60.
 Clip make_timing_clip(RomType type)
 {
-    Clip clip;
-    clip.type = type;
-    clip.engine = EngineVariant::make;
-    clip.rom_size = 65536;
-    clip.columns = 8;
-    clip.rows = 8;
-    clip.buffer_units = 60;
-    clip.frames.push_back({{}, 0});
-    clip.frames.push_back({{63}, 0});
-    clip.frames.push_back({{1, 3, 4, 7, 8, 15, 16, 40, 63}, 0});
-    end_at_a_bank_boundary(clip);
+    Clip clip = path_timing_clip(type, EngineVariant::make, 60,
+                                 {{{}, 0}, {{63}, 0}, {{1, 3, 4, 7, 8, 15, 16, 40, 63}, 0}});
     for (std::size_t f = 0; f < clip.frames.size(); ++f)
         clip.frames[f].refill = static_cast<int>(1 + f * 7 % 60);
     return clip;

@@ -32,16 +32,8 @@ constexpr int bitmap_bytes_64 = 8;  // 64 x 64 pixels: 64 blocks
 // early) and the frame stream has crossed 0x8000; the last record waits.
 Clip timing_clip(RomType type)
 {
-    Clip clip;
-    clip.type = type;
-    clip.rom_size = 65536;
-    clip.columns = 8;
-    clip.rows = 8;
-    clip.buffer_units = buffer_units;
-    clip.frames.push_back({{}, 0});
-    clip.frames.push_back({{1, 3, 4, 7, 8, 15, 16, 40, 63}, 0});
-    end_at_a_bank_boundary(clip);
-    return clip;
+    return path_timing_clip(type, EngineVariant::standard, buffer_units,
+                            {{{}, 0}, {{1, 3, 4, 7, 8, 15, 16, 40, 63}, 0}});
 }
 
 class PathTiming : public testing::TestWithParam<TimingCase> {};
