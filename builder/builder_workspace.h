@@ -12,6 +12,7 @@
 #include "block_selection.h"
 #include "colour_model.h"
 #include "frame_schedule.h"
+#include "frame_record.h"
 #include "frame_sources.h"
 
 constexpr std::size_t sound_area_size = 16777216;    // 16 MiB of "sound.bin"
@@ -19,7 +20,8 @@ constexpr std::size_t volume_table_size = 768;       // three planes of 256 volu
 constexpr std::size_t rom_image_size = 4194304;      // 32 Mbit
 // A whole picture's record: with its change bitmap, or as make's list of
 // blocks with their addresses.
-constexpr std::size_t largest_frame_record = std::max<std::size_t>(96 + 768 * 16 + 1, 2 + 768 * 18 + 1);
+constexpr std::size_t largest_frame_record =
+    std::max<std::size_t>(96 + 768 * 16 + 1, static_cast<std::size_t>(listed_record_bytes(768)));
 constexpr std::size_t frame_stream_size = rom_image_size + largest_frame_record;
 
 struct BuilderWorkspace {

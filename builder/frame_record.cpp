@@ -43,8 +43,6 @@ WrittenRecord write_frame_record(const ChangedBlocks& changed, const ScreenPictu
     return {out, units, t};
 }
 
-std::int64_t listed_record_bytes(std::int64_t changed) { return 2 + 18 * changed + 2; }
-
 WrittenRecord write_listed_record(const ChangedBlocks& changed, const ScreenPicture& picture,
                                   const PictureGeometry& geometry, std::int32_t duration, std::uint8_t* out)
 {
@@ -80,22 +78,21 @@ std::optional<RecordExtent> record_extent(std::span<const std::uint8_t> stream, 
                                           std::int32_t bitmap_bytes)
 {
     RecordExtent r;
-    std::size_t head = 0;
+    // The duration is the last byte, or the one before the next record's
+    // refill steps in make's records.
+    std::size_t from_end = 1;
     if (listed) {
         if (stream.size() < 2) return std::nullopt;
         r.changed = stream[0] | stream[1] << 8;
-        head = 2;
         r.bytes = listed_record_bytes(r.changed);
-        if (static_cast<std::size_t>(r.bytes) > stream.size()) return std::nullopt;
-        r.duration = stream[static_cast<std::size_t>(r.bytes) - 2];
-        return r;
+        from_end = 2;
     } else {
-        head = static_cast<std::size_t>(bitmap_bytes);
+        const auto head = static_cast<std::size_t>(bitmap_bytes);
         if (stream.size() < head) return std::nullopt;
         for (std::size_t k = 0; k < head; ++k) r.changed += std::popcount(stream[k]);
         r.bytes = bitmap_bytes + 16 * r.changed + 1;
     }
     if (static_cast<std::size_t>(r.bytes) > stream.size()) return std::nullopt;
-    r.duration = stream[static_cast<std::size_t>(r.bytes) - 1];
+    r.duration = stream[static_cast<std::size_t>(r.bytes) - from_end];
     return r;
 }

@@ -137,9 +137,13 @@ constexpr std::int64_t spare_samples = 16;
 PacedRecordCost::PacedRecordCost(const BuildParameters& p, std::int32_t area_blocks)
     : minimum_duration_(std::min(p.frame_ticks, 9)), draw_time_factor_(p.draw_time_factor)
 {
+    // Both are asked for every candidate block of every record.
     ticks_.reserve(static_cast<std::size_t>(area_blocks) + 1);
-    for (std::int64_t changed = 0; changed <= area_blocks; ++changed)
+    refill_steps_.reserve(ticks_.capacity());
+    for (std::int64_t changed = 0; changed <= area_blocks; ++changed) {
         ticks_.push_back(settled_ticks(changed, 0.0));
+        refill_steps_.push_back(refill_steps(changed, ticks_.back()));
+    }
 }
 
 std::int64_t PacedRecordCost::busy_cycles(std::int64_t changed, std::int32_t refill_steps) const
@@ -182,11 +186,16 @@ std::int32_t PacedRecordCost::ticks(std::int64_t changed) const
     return ticks_[static_cast<std::size_t>(changed)];
 }
 
+std::int32_t PacedRecordCost::settled_refill_steps(std::int64_t changed) const
+{
+    return refill_steps_[static_cast<std::size_t>(changed)];
+}
+
 std::int32_t PacedRecordCost::first_ticks(std::int64_t changed) const { return settled_ticks(changed, tick_cycles); }
 
 double PacedRecordCost::half_drawn_ticks(std::int64_t changed) const
 {
-    const std::int32_t steps = std::max(refill_steps(changed, ticks(changed)), 1);
+    const std::int32_t steps = std::max(settled_refill_steps(changed), 1);
     return static_cast<double>(first_block_cycles(steps) + make_block_tstates * changed / 2) / tick_cycles;
 }
 
@@ -200,7 +209,7 @@ std::int32_t lead_in_pictures(const BuildForm& form, std::int32_t area_blocks, d
     // duration allows.
     const PacedRecordCost cost(p, area_blocks);
     std::int64_t per_record = 0;
-    while (per_record < area_blocks && cost.refill_steps(per_record + 1, cost.ticks(per_record + 1)) > 0)
+    while (per_record < area_blocks && cost.settled_refill_steps(per_record + 1) > 0)
         ++per_record;
     double whole_picture_ticks = 0.0;
     for (std::int64_t left = area_blocks; left > 0; left -= std::max<std::int64_t>(per_record, 1))
@@ -290,7 +299,7 @@ public:
     // The record's refill steps, with its duration.
     std::int32_t refill_steps_of(std::int32_t w, std::int64_t changed) const
     {
-        return cost_.refill_steps(changed, ticks_of(w, changed));
+        return w == 0 ? cost_.refill_steps(changed, cost_.first_ticks(changed)) : cost_.settled_refill_steps(changed);
     }
 
 private:
@@ -366,7 +375,7 @@ private:
         for (const Candidate& candidate : candidates_) {
             const std::int32_t t_more = ticks_of(due, c + 1);
             if (candidate.gain < worth_gain && t_more > ticks_of(due, c)) break;
-            if (cost_.refill_steps(c + 1, t_more) == 0) break;
+            if (refill_steps_of(due, c + 1) == 0) break;
             if (write_position + listed_record_bytes(c + 1) > plan_.allowed_by(due + t_more)) break;
             changed_.flags[candidate.block] = true;
             ++c;

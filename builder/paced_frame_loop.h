@@ -39,6 +39,8 @@ public:
     // The fewest refill steps whose sound lasts a record of changed blocks
     // that is shown for duration ticks; 0 when no refill holds that much.
     std::int32_t refill_steps(std::int64_t changed, std::int32_t duration) const;
+    // The same for the duration ticks() gives it.
+    std::int32_t settled_refill_steps(std::int64_t changed) const;
     // From a record's tick to the moment half its blocks are drawn, for a
     // record of changed blocks with the duration ticks() gives it.
     double half_drawn_ticks(std::int64_t changed) const;
@@ -54,7 +56,8 @@ private:
 
     std::int32_t minimum_duration_;
     double draw_time_factor_;
-    std::vector<std::int32_t> ticks_;  // by changed blocks
+    std::vector<std::int32_t> ticks_;         // by changed blocks
+    std::vector<std::int32_t> refill_steps_;  // by changed blocks, for those ticks
 };
 
 // How many pictures a clip must open with, all the same as its first, for
