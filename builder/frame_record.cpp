@@ -58,6 +58,7 @@ WrittenRecord write_listed_record(const ChangedBlocks& changed, const ScreenPict
         std::memcpy(out + 8, &picture.colour[b * 8], 8);
         out += 16;
     }
+    *out++ = 0;  // no runs
     *out++ = static_cast<std::uint8_t>(duration);
     *out++ = 0;  // the next record's refill steps
     return {out, 0, duration};
@@ -84,7 +85,16 @@ std::optional<RecordExtent> record_extent(std::span<const std::uint8_t> stream, 
     if (listed) {
         if (stream.size() < 2) return std::nullopt;
         r.changed = stream[0] | stream[1] << 8;
-        r.bytes = listed_record_bytes(r.changed);
+        auto at = static_cast<std::size_t>(2 + 18 * r.changed);
+        // Each run counts as the blocks its bytes fill.
+        for (;;) {
+            if (at >= stream.size()) return std::nullopt;
+            const std::int64_t m = stream[at];
+            if (m == 0) break;
+            r.changed += (11 * m + 8) / 8;
+            at += static_cast<std::size_t>(3 + 11 * m + 8);
+        }
+        r.bytes = static_cast<std::int64_t>(at) + 3;
         from_end = 2;
     } else {
         const auto head = static_cast<std::size_t>(bitmap_bytes);

@@ -28,7 +28,7 @@ WrittenRecord write_frame_record(const ChangedBlocks& changed, const ScreenPictu
 // bytes, then the duration, and last the refill steps of the record that
 // follows (the first record's are in the header; the last record's, for a
 // repeat, are the first's). Blocks left as they are take no byte and no time.
-constexpr std::int64_t listed_record_bytes(std::int64_t changed) { return 2 + 18 * changed + 2; }
+constexpr std::int64_t listed_record_bytes(std::int64_t changed) { return 2 + 18 * changed + 3; }
 // The next record's refill steps are written later, with set_next_refill.
 WrittenRecord write_listed_record(const ChangedBlocks& changed, const ScreenPicture& picture,
                                   const PictureGeometry& geometry, std::int32_t duration, std::uint8_t* out);

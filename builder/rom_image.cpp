@@ -38,11 +38,11 @@ void assemble_rom_image(const RomContents& c, std::span<const std::uint8_t> engi
     image[header::id + 1] = 'B';
     store_u16(image + header::init, entry_address);
     // Never past the engine's space, whatever the engine build produced.
-    const std::size_t engine_length = std::min(engine.size(), static_cast<std::size_t>(engine_area_length(c.rom_type)));
+    const std::size_t engine_length = std::min(engine.size(), static_cast<std::size_t>(engine_area_length(c.rom_type, c.engine)));
     std::copy_n(engine.begin(), engine_length, image + engine_offset);
     store_u16(image + header::frame_count, c.frame_count);
     std::ranges::copy(c.volume_table, image + volume_table_offset);
-    const std::int32_t frame_start = data_start(c.rom_type);
+    const std::int32_t frame_start = data_start(c.rom_type, c.engine);
     std::ranges::copy(c.frame_stream, image + frame_start);
     const std::int32_t sound_start = frame_start + static_cast<std::int32_t>(c.frame_stream.size());
     std::ranges::copy(c.sound, image + sound_start);

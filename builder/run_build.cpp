@@ -108,8 +108,9 @@ BuildOutcome build_rom(const BuildParameters& p, const BuildPlace& place)
     std::memset(work.rom_image.get(), 0, rom_image_size);
 
     const PictureSource pictures(work.pool, in_folder(place, p.picture_path), place.pictures);
+    const EngineVariant engine = p.block_choice == BlockChoice::paced ? EngineVariant::make : EngineVariant::standard;
     const FrameLoopInputs inputs{p, pictures, total_ticks, schedule, sound.length,
-                                 cartridge_layout::data_start(p.rom_type), rom_size};
+                                 cartridge_layout::data_start(p.rom_type, engine), rom_size};
     const FrameLoopResult loop = p.block_choice == BlockChoice::paced
                                      ? run_paced_frame_loop(inputs, working_palette, work)
                                      : run_frame_loop(inputs, work);
@@ -127,7 +128,7 @@ BuildOutcome build_rom(const BuildParameters& p, const BuildPlace& place)
         loop.geometry,
         loop.buffer_units,
         p.repeat_ticks,
-        p.block_choice == BlockChoice::paced ? EngineVariant::make : EngineVariant::standard,
+        engine,
     };
     const std::string rom_path = in_folder(place, "reelcart.rom");
     if (!assemble_and_save_rom_image(contents, work.rom_image.get(), rom_path).empty())
@@ -136,7 +137,7 @@ BuildOutcome build_rom(const BuildParameters& p, const BuildPlace& place)
 
     BuildOutcome outcome;
     outcome.used_bytes =
-        std::int64_t{cartridge_layout::data_start(p.rom_type)} + loop.stream_length + loop.sound_length;
+        std::int64_t{cartridge_layout::data_start(p.rom_type, engine)} + loop.stream_length + loop.sound_length;
     outcome.fits = loop.fits;
     outcome.frames = loop.frame_count;
     outcome.selection_frames = loop.selection_frames;

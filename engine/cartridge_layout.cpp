@@ -42,13 +42,14 @@ constexpr unsigned copied(const EngineSymbols& s, std::int32_t header_offset)
     return s.header_copy + static_cast<unsigned>(header_offset - header::parameters);
 }
 
-constexpr bool engine_reads_the_layout(const EngineSymbols& s, RomType type)
+constexpr bool engine_reads_the_layout(const EngineSymbols& s, RomType type, EngineVariant variant)
 {
-    return s.image_length <= static_cast<unsigned>(engine_area_length(type)) &&
-           s.image_limit == static_cast<unsigned>(engine_area_length(type)) && s.entry == address(engine_offset) &&
+    return s.image_length <= static_cast<unsigned>(engine_area_length(type, variant)) &&
+           s.image_limit == static_cast<unsigned>(engine_area_length(type, variant)) &&
+           s.entry == address(engine_offset) &&
            s.header_bytes == address(header::parameters) && s.volume_rom == address(volume_table_offset) &&
            s.palette_flag == address(palette_flag_offset) && s.palette_rom == address(palette_entries_offset) &&
-           s.first_frame_record == address(data_start(type));
+           s.first_frame_record == address(data_start(type, variant));
 }
 
 constexpr bool header_copy_in_order(const EngineSymbols& s)
@@ -66,16 +67,20 @@ constexpr bool header_copy_in_order(const EngineSymbols& s)
 constexpr struct {
     EngineSymbols symbols;
     RomType type;
+    EngineVariant variant;
 } engines[] = {
-    {ENGINE_SYMBOLS(engine_16k), RomType::k16},           {ENGINE_SYMBOLS(engine_8k), RomType::k8},
-    {ENGINE_SYMBOLS(engine_8k_kon), RomType::k8_kon},     {ENGINE_SYMBOLS(make_engine_16k), RomType::k16},
-    {ENGINE_SYMBOLS(make_engine_8k), RomType::k8},        {ENGINE_SYMBOLS(make_engine_8k_kon), RomType::k8_kon},
+    {ENGINE_SYMBOLS(engine_16k), RomType::k16, EngineVariant::standard},
+    {ENGINE_SYMBOLS(engine_8k), RomType::k8, EngineVariant::standard},
+    {ENGINE_SYMBOLS(engine_8k_kon), RomType::k8_kon, EngineVariant::standard},
+    {ENGINE_SYMBOLS(make_engine_16k), RomType::k16, EngineVariant::make},
+    {ENGINE_SYMBOLS(make_engine_8k), RomType::k8, EngineVariant::make},
+    {ENGINE_SYMBOLS(make_engine_8k_kon), RomType::k8_kon, EngineVariant::make},
 };
 
 constexpr bool every_engine_reads_the_layout()
 {
     for (const auto& e : engines)
-        if (!engine_reads_the_layout(e.symbols, e.type) || !header_copy_in_order(e.symbols)) return false;
+        if (!engine_reads_the_layout(e.symbols, e.type, e.variant) || !header_copy_in_order(e.symbols)) return false;
     return true;
 }
 static_assert(every_engine_reads_the_layout());

@@ -6,6 +6,7 @@
 // checks every figure here against the address the engine uses for it.
 #include <cstdint>
 
+#include "engine_variant.h"
 #include "rom_type.h"
 
 namespace cartridge_layout {
@@ -43,10 +44,17 @@ constexpr std::int32_t engine_offset = palette_block_offset + palette_block_leng
 constexpr std::int32_t entry_address = mapped_at + engine_offset;
 
 // The space the engine may take: the 8K types' engine maps its windows in
-// four 8 KB banks and needs 14 bytes more.
-constexpr std::int32_t engine_area_length(RomType type) { return type == RomType::k16 ? 1830 : 1844; }
+// four 8 KB banks and needs 14 bytes more; make's engine draws runs of bytes
+// as well as listed blocks and has 256 more.
+constexpr std::int32_t engine_area_length(RomType type, EngineVariant variant = EngineVariant::standard)
+{
+    return (type == RomType::k16 ? 1830 : 1844) + (variant == EngineVariant::make ? 256 : 0);
+}
 // The first frame record, right behind the engine's space.
-constexpr std::int32_t data_start(RomType type) { return engine_offset + engine_area_length(type); }
+constexpr std::int32_t data_start(RomType type, EngineVariant variant = EngineVariant::standard)
+{
+    return engine_offset + engine_area_length(type, variant);
+}
 // The mapper's bank size, the unit of the header's sound bank.
 constexpr std::int32_t bank_unit(RomType type) { return type == RomType::k16 ? 16384 : 8192; }
 

@@ -210,10 +210,10 @@ copy_playback:
         ldir                    ; right behind PlaybackStart
         ld a,(VDP_WRITE_BASE)
         inc a
-        ld b,4
+        ld b,CONTROL_OPERANDS
         call patch_operands     ; VDP control port
         dec a
-        ld b,2
+        ld b,DATA_OPERANDS
         call patch_operands     ; VDP data port
         ld a,(buffer_units)
         ld b,1
@@ -267,6 +267,14 @@ table_column:
         djnz table_row
         ENDIF
         jp clear_colour_table
+
+        IF MAKE_ENGINE
+CONTROL_OPERANDS equ 6
+DATA_OPERANDS   equ 4
+        ELSE
+CONTROL_OPERANDS equ 4
+DATA_OPERANDS   equ 2
+        ENDIF
 
 ; Writes A to the B operands whose addresses IX lists, moving IX past them.
 patch_operands:

@@ -5,9 +5,8 @@
 #include <cstdint>
 #include <span>
 
+#include "engine_variant.h"
 #include "rom_type.h"
-
-enum class EngineVariant { standard, make };
 
 // The assembled bytes of the engine for one ROM type (never longer than
 // cartridge_layout::engine_area_length).

@@ -6,7 +6,11 @@ BANK_4000       equ 0x6000          ; 16 KB bank at 0x4000-0x7FFF
 BANK_8000       equ 0x7000          ; 16 KB bank at 0x8000-0xBFFF
 SOUND_BANK_1    equ 0x6000          ; sound window: bank n and n + 1
 SOUND_BANK_2    equ 0x7000
-IMAGE_LIMIT     equ 1830            ; the space the image layout gives the engine
+        IF MAKE_ENGINE
+IMAGE_LIMIT     equ 2086            ; the space the image layout gives the engine
+        ELSE
+IMAGE_LIMIT     equ 1830
+        ENDIF
         ELSE
         IF ROMTYPE = 1
 BANK_4000       equ 0x6000          ; 8 KB banks at 0x4000, 0x6000, 0x8000, 0xA000
@@ -21,7 +25,11 @@ BANK_A000       equ 0xB000
         ENDIF
 SOUND_BANK_1    equ BANK_4000
 SOUND_BANK_2    equ BANK_6000
+        IF MAKE_ENGINE
+IMAGE_LIMIT     equ 2100
+        ELSE
 IMAGE_LIMIT     equ 1844
+        ENDIF
         ENDIF
 
 ; The frame records start right behind the engine's space, in bank 0.

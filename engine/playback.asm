@@ -79,6 +79,7 @@ PLAYBACK MACRO padded
         LOCAL control_1, control_2, control_3, control_4, data_1, data_2
         LOCAL code_end, patches, output_sample, sample_call, sample_sent
         LOCAL block, no_blocks, blocks_done, refill_lead
+        LOCAL some_blocks, run, run_period, run_burst, run_last, runs_done, control_5, control_6, data_3, data_4
 code:
 reloc   equ playback_start + playback_start_length - code
 
@@ -256,7 +257,13 @@ draw_frame equ $ + reloc
         ld b,a                          ;   5
         or c                            ;   5
         exx                             ;   5
-        jp z,no_blocks                  ;  11
+        jp nz,some_blocks               ;  11
+no_blocks equ $ + reloc
+        ld b,0                          ;   8
+        nop                             ;   5
+        nop                             ;   5
+        jr blocks_done - reloc          ;  13  (delay)  no block, 489 (8K), 499 (16K)
+some_blocks equ $ + reloc
         ld b,2                          ;   8
         djnz $                          ;  23  (delay)  the first block's sample: 503
 
@@ -313,22 +320,63 @@ burst_2 equ $ + reloc
         ex af,af'                       ;   5
         ei                              ;   5
         jp nz,block                     ;  11  526 to the next block's (516); a pending tick is taken here
-        jr blocks_done - reloc          ;  13
-no_blocks equ $ + reloc
-        ld b,2                          ;   8
-        djnz $                          ;  23
-        jr $+2                          ;  13  (delay)  as long as the first block's delay and
-                                        ;      the jump above: no block, 489 (8K), 499 (16K)
+; Then the record's runs of bytes, each [m] [VRAM write address, low byte
+; first] [11m + 8 bytes], m from 1 to 40; an m of 0 ends them. A run is a
+; stretch of the pattern or the colour table, written at the VDP's pace
+; with a sample every 11 bytes: 532 + 514m T-states (its m + 1 samples 514
+; apart, 532 across into the next run, 537 from a listed block's last),
+; against 1016 for each block of a listed one. IXL counts its periods.
 blocks_done equ $ + reloc
+run     equ $ + reloc
         di                              ;   5
-        ld b,2                          ;   8
-        djnz $                          ;  23
+        ld a,(hl)                       ;   8  m
+        inc hl                          ;   7
+        or a                            ;   5
+        jp z,runs_done                  ;  11
+        ld ixl,a                        ;  10
+        ld a,(hl)                       ;   8
+control_5 equ $ + reloc + 1
+        out (0),a                       ;  12
+        inc hl                          ;   7
+        ld a,(hl)                       ;   8
+control_6 equ $ + reloc + 1
+        out (0),a                       ;  12  the run's VRAM address
+        inc hl                          ;   7  100 to its first sample
+run_period equ $ + reloc
+        OUTPUT_SAMPLE                   ; 163
+        IF padded
+        jp $ + reloc + 3                ;  11  (a wait state for each of its 11 bytes)
+        ENDIF
+data_3  equ $ + reloc + 1
+        ld bc,0x0A00                    ;  11  (patched)
+run_burst equ $ + reloc
+        outi                            ;  18
+        jp nz,run_burst                 ;  11  290
+        outi                            ;  18  the eleventh
+        dec ixl                         ;  10
+        jp nz,run_period                ;  11  514 per period (503 unpadded)
+        OUTPUT_SAMPLE                   ; 163  the last period's
+        IF padded
+        nop                             ;   5
+        nop                             ;   5
+        ENDIF
+data_4  equ $ + reloc + 1
+        ld bc,0x0800                    ;  11  (patched)
+run_last equ $ + reloc
+        outi                            ;  18
+        jp nz,run_last                  ;  11  232
+        ei                              ;   5
+        jp run                          ;  11  532 to the next run's first sample (522 unpadded);
+                                        ;      a pending tick is taken here
+runs_done equ $ + reloc
+        jr $+2                          ;  13
         ld b,0                          ;   8  (delay)
         IF ROMTYPE = 0
         nop                             ;   5
         nop                             ;   5  (delay; the 8K types' sound wrap is 10 shorter)
         ENDIF
-                                        ;      after the last block: 512 (8K), 522 (16K)
+                                        ;      after the last block: 512 (8K), 522 (16K);
+                                        ;      after the last run 507 (8K), 517 (16K)
         ELSE
 bitmap_1 equ $ + reloc + 1
         ld bc,0                         ;  11  bitmap_bytes (patched)
@@ -512,11 +560,17 @@ repeat_same equ $ + reloc
         jp clear_colour_table
 code_end:
 
-; The operands start-up writes: VDP control port (4), VDP data port (2),
-; buffer_units (1), bitmap_bytes (2).
+; The operands start-up writes: VDP control port (4; make's engine 6), VDP
+; data port (2; make's engine 4), buffer_units (1), bitmap_bytes (2).
 patches:
         dw control_1, control_2, control_3, control_4
+        IF MAKE_ENGINE
+        dw control_5, control_6
+        ENDIF
         dw data_1, data_2
+        IF MAKE_ENGINE
+        dw data_3, data_4
+        ENDIF
         dw units
         IF MAKE_ENGINE = 0
         dw bitmap_1, bitmap_2

@@ -380,7 +380,7 @@ void count_records(const std::vector<std::uint8_t>& rom, int blocks, EngineFigur
     const int frames = rom[header::frame_count] | rom[header::frame_count + 1] << 8;
     const bool listed = cartridge_engine_of(rom) == EngineVariant::make;
     std::span<const std::uint8_t> stream(rom);
-    stream = stream.subspan(static_cast<std::size_t>(cartridge_layout::data_start(RomType::k16)));
+    stream = stream.subspan(static_cast<std::size_t>(cartridge_layout::data_start(RomType::k16, listed ? EngineVariant::make : EngineVariant::standard)));
     double changed = 0.0, ticks = 0.0;
     for (int r = 0; r < frames; ++r) {
         const std::optional<RecordExtent> record = record_extent(stream, listed, rom[header::bitmap_bytes]);

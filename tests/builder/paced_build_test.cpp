@@ -144,21 +144,37 @@ TEST(PacedBuild, ATightCartridgeStillDrawsTheFirstPictureWhole)
 
     const std::vector<std::uint8_t> rom = read_file("reelcart.rom");
     const int lead_in_ticks = lead_in_pictures(form, 768, 10.0) * 6;
-    std::vector<bool> drawn(768, false);
-    std::size_t at = 2646;
+    // The VRAM bytes the records write (the whole screen: patterns at 0,
+    // colours at 0x2000).
+    std::vector<bool> written(0x4000, false);
+    std::size_t at = 2646 + 256;
     for (int ticks = 0; ticks < lead_in_ticks;) {
         // make's records: the number of blocks, then each with its VRAM
-        // write address (the whole screen: row + 0x40, column × 8).
+        // write address and 16 bytes; then runs of bytes, each with its
+        // period count m and address; an m of 0 ends them.
         const std::size_t changed = rom[at] | rom[at + 1] << 8;
         for (std::size_t k = 0; k < changed; ++k) {
             const std::size_t address = at + 2 + 18 * k;
-            drawn[static_cast<std::size_t>(rom[address + 1] - 0x40) * 32 + rom[address] / 8] = true;
+            const std::size_t vram = static_cast<std::size_t>(rom[address + 1] - 0x40) << 8 | rom[address];
+            for (std::size_t n = 0; n < 8; ++n) written[vram + n] = written[0x2000 + vram + n] = true;
         }
         at += 2 + 18 * changed;
-        ticks += rom[at];
-        at += 2;  // the duration and the next record's refill steps
+        for (std::size_t m = rom[at]; m != 0; m = rom[at]) {
+            const std::size_t vram = static_cast<std::size_t>(rom[at + 2] - 0x40) << 8 | rom[at + 1];
+            for (std::size_t n = 0; n < 11 * m + 8; ++n) written[vram + n] = true;
+            at += 3 + 11 * m + 8;
+        }
+        ticks += rom[at + 1];
+        at += 3;  // the runs' end, the duration and the next record's refill steps
     }
-    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), false), 0) << "blocks left blank when the clip begins";
+    int blank = 0;
+    for (std::size_t b = 0; b < 768; ++b)
+        for (std::size_t n = 0; n < 8; ++n)
+            if (!written[8 * b + n] || !written[0x2000 + 8 * b + n]) {
+                ++blank;
+                break;
+            }
+    EXPECT_EQ(blank, 0) << "blocks left blank when the clip begins";
 }
 
 // Each record's refill copies only the sound that lasts until the next one:

@@ -31,7 +31,15 @@ std::array<std::uint8_t, 16> block_bytes(int frame, int block)
     return bytes;
 }
 
-std::size_t data_start(RomType type) { return type == RomType::k16 ? 2646 : 2660; }
+std::uint8_t run_byte(int frame, int run, int n)
+{
+    return static_cast<std::uint8_t>(frame * 13 + run * 101 + n * 7 + 5);
+}
+
+std::size_t data_start(RomType type, EngineVariant engine)
+{
+    return (type == RomType::k16 ? 2646 : 2660) + (engine == EngineVariant::make ? 256 : 0);
+}
 
 int bitmap_bytes(const Clip& clip) { return (clip.columns * clip.rows + 7) / 8; }
 
@@ -77,6 +85,16 @@ std::vector<std::uint8_t> frame_stream(const Clip& clip)
                 const auto bytes = block_bytes(static_cast<int>(f), block);
                 stream.insert(stream.end(), bytes.begin(), bytes.end());
             }
+            for (std::size_t r = 0; r < frame.runs.size(); ++r) {
+                const ClipRun& run = frame.runs[r];
+                const std::uint16_t address = run.address | 0x4000;
+                stream.push_back(static_cast<std::uint8_t>(run.m));
+                stream.push_back(static_cast<std::uint8_t>(address & 0xFF));
+                stream.push_back(static_cast<std::uint8_t>(address >> 8));
+                for (int i = 0; i < 11 * run.m + 8; ++i)
+                    stream.push_back(run_byte(static_cast<int>(f), static_cast<int>(r), i));
+            }
+            stream.push_back(0);  // no more runs
         } else {
             const std::size_t bitmap = stream.size();
             stream.resize(stream.size() + k, 0);
@@ -105,7 +123,7 @@ void end_at_a_bank_boundary(Clip& clip)
     std::iota(all.begin(), all.end(), 0);
     const ClipFrame whole{all, 0}, empty{{}, 0};
     const std::size_t boundary = clip.type == RomType::k16 ? 32768 : 24576;
-    const auto end = [&] { return data_start(clip.type) + frame_stream(clip).size(); };
+    const auto end = [&] { return data_start(clip.type, clip.engine) + frame_stream(clip).size(); };
     while (end() + bytes_of(whole) + bytes_of(empty) <= boundary - 40)
         clip.frames.push_back(whole);
     while (end() + 2 * bytes_of(empty) <= boundary - 40)
@@ -133,7 +151,7 @@ std::vector<std::uint8_t> build_cartridge(const Clip& clip)
 {
     std::vector<std::uint8_t> rom(clip.rom_size, 0);
     const std::vector<std::uint8_t> stream = frame_stream(clip);
-    const std::size_t start = data_start(clip.type);
+    const std::size_t start = data_start(clip.type, clip.engine);
     const std::size_t sound_start = start + stream.size();
     const std::size_t bank_unit = clip.type == RomType::k16 ? 16384 : 8192;
     const std::size_t frames = clip.frames.size();

@@ -10,10 +10,17 @@
 #include "engine_images.h"
 #include "rom_type.h"
 
+// make's engine: a run of 11m + 8 bytes into VRAM from address on.
+struct ClipRun {
+    std::uint16_t address = 0;
+    int m = 1;
+};
+
 struct ClipFrame {
     std::vector<int> changed;   // picture blocks to redraw (row by row), ascending
     std::uint8_t duration = 1;  // ticks
     int refill = 0;             // make's engine: its refill steps (0: the clip's buffer_units)
+    std::vector<ClipRun> runs{};  // make's engine: drawn after the blocks
 };
 
 struct Clip {
@@ -38,7 +45,10 @@ int sound_byte_of(std::uint8_t a, std::uint8_t b, std::uint8_t c);
 // The 16 bytes (8 pattern, 8 colour) of a block of a frame.
 std::array<std::uint8_t, 16> block_bytes(int frame, int block);
 
-std::size_t data_start(RomType type);  // 2646 or 2660
+// The byte n of run r of a frame.
+std::uint8_t run_byte(int frame, int run, int n);
+
+std::size_t data_start(RomType type, EngineVariant engine = EngineVariant::standard);  // 2646 or 2660 (+256 make's)
 int bitmap_bytes(const Clip& clip);
 std::uint8_t first_row_address(const Clip& clip);
 std::uint8_t first_column_address(const Clip& clip);
@@ -46,7 +56,8 @@ std::uint8_t first_column_address(const Clip& clip);
 std::uint16_t block_vram_address(const Clip& clip, int block);
 
 // The frame records of the clip, back to back: a change bitmap before the
-// blocks for the standard engine, a count and each block's address for make's.
+// blocks for the standard engine, a count and each block's address for make's,
+// then its runs and their end.
 std::vector<std::uint8_t> frame_stream(const Clip& clip);
 // Whole-picture records, then empty ones, until the sound starts just below
 // a bank boundary (32 KB on the 16K type, 24 KB on the 8K ones), so that it

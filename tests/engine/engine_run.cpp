@@ -254,6 +254,11 @@ std::vector<EngineEvent> run_recording_events(Machine& machine, RomType type, st
                 return ::testing::AssertionFailure() << "record " << f << " block " << block << " line " << i;
         }
     }
+    const auto& runs = clip.frames[static_cast<std::size_t>(f)].runs;
+    for (std::size_t r = 0; r < runs.size(); ++r)
+        for (int n = 0; n < 11 * runs[r].m + 8; ++n)
+            if (vram[static_cast<std::size_t>(runs[r].address + n)] != run_byte(f, static_cast<int>(r), n))
+                return ::testing::AssertionFailure() << "record " << f << " run " << r << " byte " << n;
     return ::testing::AssertionSuccess();
 }
 

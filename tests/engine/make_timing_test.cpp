@@ -1,8 +1,9 @@
 // The T-states of every path of make's engine, whose records list their
 // changed blocks: measured on the machine with its frame interrupt switched
 // off, as the standard engine's are in timing_test.cpp. A record costs the
-// cycle's fixed part, the refill steps and one figure per changed block;
-// blocks left as they are cost nothing.
+// cycle's fixed part, the refill steps, one figure per changed block and
+// one per run of bytes and per period of each; what is left as it is costs
+// nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,8 @@ struct MakeTimingCase {
     int sound_wrap;
     int within_block, between_blocks;  // sample spacings of a changed block
     int shortest_spacing, longest_spacing;
+    int run_period, run_across;  // a run's sample spacings: within it, and into the next run
+    int into_runs;               // from the last block's second sample to the first run's first
 };
 
 // Records of no block, one block and a few, then whole pictures until the
@@ -32,8 +35,15 @@ struct MakeTimingCase {
 // asks for its own refill steps, 1 to 60.
 Clip make_timing_clip(RomType type)
 {
+    // Runs go outside the picture area: into the patterns of the top rows
+    // and the colours of the bottom ones.
     Clip clip = path_timing_clip(type, EngineVariant::make, 60,
-                                 {{{}, 0}, {{63}, 0}, {{1, 3, 4, 7, 8, 15, 16, 40, 63}, 0}});
+                                 {{{}, 0},
+                                  {{63}, 0},
+                                  {{1, 3, 4, 7, 8, 15, 16, 40, 63}, 0},
+                                  {{}, 0, 0, {{0x0000, 1}}},
+                                  {{}, 0, 0, {{0x0100, 2}, {0x3000, 40}, {0x0400, 1}}},
+                                  {{2, 9}, 0, 0, {{0x0200, 7}, {0x3400, 3}}}});
     for (std::size_t f = 0; f < clip.frames.size(); ++f)
         clip.frames[f].refill = static_cast<int>(1 + f * 7 % 60);
     return clip;
@@ -44,6 +54,11 @@ class MakePathTiming : public testing::TestWithParam<MakeTimingCase> {};
 TEST_P(MakePathTiming, EveryPathTakesItsFigure)
 {
     const MakeTimingCase& c = GetParam();
+    // Where this machine keeps the builder's figures, the table says so.
+    if (c.block == make_block_tstates) {
+        EXPECT_EQ(c.run_period, make_run_period_tstates);
+        EXPECT_EQ(c.run_across, make_run_tstates);
+    }
     const Clip clip = make_timing_clip(c.type);
     Machine machine(machine_config(clip, MsxGeneration::msx1, c.hz, c.vdp_wait));
     ASSERT_TRUE(start_for_timing(machine, clip.type, c.force_unpadded));
@@ -52,9 +67,20 @@ TEST_P(MakePathTiming, EveryPathTakesItsFigure)
     EXPECT_EQ(code.padded, c.padded);
     const std::uint64_t waiting = 300 * 509;
     std::uint64_t total = waiting;
+    const auto runs_tstates = [&](const ClipFrame& frame) {
+        std::uint64_t t = 0;
+        for (const ClipRun& run : frame.runs)
+            t += static_cast<std::uint64_t>(c.run_across + c.run_period * run.m);
+        return t;
+    };
+    const auto runs_samples = [](const ClipFrame& frame) {
+        std::uint64_t n = 0;
+        for (const ClipRun& run : frame.runs) n += static_cast<std::uint64_t>(run.m + 1);
+        return n;
+    };
     for (const ClipFrame& frame : clip.frames)
         total += make_cycle_fixed_tstates + 1018 * static_cast<std::uint64_t>(frame.refill) +
-                 static_cast<std::uint64_t>(c.block) * frame.changed.size() + 100;
+                 static_cast<std::uint64_t>(c.block) * frame.changed.size() + runs_tstates(frame) + 100;
     // A cycle refills after its wait: the last record, whose tick never
     // comes, has none.
     const std::vector<CycleStart> cycles = run_recording_cycles(machine, clip.type, total);
@@ -75,14 +101,15 @@ TEST_P(MakePathTiming, EveryPathTakesItsFigure)
         sound_wraps += sound_wrap;
         frame_wraps += frame_wrap;
         const std::uint64_t cycle = cycles[f + 1].clock - cycles[f].clock;
-        EXPECT_EQ(cycle - 1018 * buffer_units - static_cast<std::uint64_t>(c.block) * blocks -
+        const ClipFrame& frame = clip.frames[f];
+        EXPECT_EQ(cycle - 1018 * buffer_units - static_cast<std::uint64_t>(c.block) * blocks - runs_tstates(frame) -
                       static_cast<std::uint64_t>(c.sound_wrap * sound_wrap + 20 * frame_wrap),
                   static_cast<std::uint64_t>(make_cycle_fixed_tstates));
 
         std::size_t end = first;
         while (end < samples.size() && samples[end].clock < cycles[f + 1].clock)
             ++end;
-        ASSERT_EQ(end - first, 5 + 2 * buffer_units + 2 * blocks);
+        ASSERT_EQ(end - first, 5 + 2 * buffer_units + 2 * blocks + runs_samples(frame));
         const auto at = [&](std::size_t i) { return samples[first + i].clock; };
         // Where the first block's pattern goes out, from the cycle's start:
         // the paced block choice plans with it.
@@ -96,6 +123,18 @@ TEST_P(MakePathTiming, EveryPathTakesItsFigure)
             if (b + 1 < blocks) {
                 EXPECT_EQ(at(s + 2) - at(s + 1), static_cast<std::uint64_t>(c.between_blocks)) << "block " << b;
             }
+        }
+        std::size_t s = 2 * buffer_units + 3 + 2 * blocks;
+        for (std::size_t r = 0; r < frame.runs.size(); ++r) {
+            if (r == 0 && blocks > 0) {
+                EXPECT_EQ(at(s) - at(s - 1), static_cast<std::uint64_t>(c.into_runs));
+            }
+            for (int k = 0; k < frame.runs[r].m; ++k, ++s)
+                EXPECT_EQ(at(s + 1) - at(s), static_cast<std::uint64_t>(c.run_period)) << "run " << r << " period " << k;
+            if (r + 1 < frame.runs.size()) {
+                EXPECT_EQ(at(s + 1) - at(s), static_cast<std::uint64_t>(c.run_across)) << "run " << r;
+            }
+            ++s;
         }
         first = end;
     }
@@ -112,19 +151,19 @@ TEST_P(MakePathTiming, EveryPathTakesItsFigure)
 INSTANTIATE_TEST_SUITE_P(
     Machines, MakePathTiming,
     testing::Values(
-        MakeTimingCase{"padded_16k", RomType::k16, 60, false, false, true, 1016, 1644, 34, 490, 526, 490, 529},
-        MakeTimingCase{"unpadded_16k", RomType::k16, 60, false, true, false, 996, 1644, 34, 480, 516, 480, 529},
+        MakeTimingCase{"padded_16k", RomType::k16, 60, false, false, true, 1016, 1644, 34, 490, 526, 490, 537, 514, 532, 537},
+        MakeTimingCase{"unpadded_16k", RomType::k16, 60, false, true, false, 996, 1644, 34, 480, 516, 480, 529, 503, 522, 527},
         MakeTimingCase{"unpadded_16k_vdp_wait", RomType::k16, 60, true, false, false, 1016, 1646, 34, 490, 526, 490,
-                       529},
+                       537, 514, 532, 537},
         // At 50 Hz the wait state keeps the unpadded code, with the 60 Hz
         // figures.
         MakeTimingCase{"unpadded_16k_50hz_vdp_wait", RomType::k16, 50, true, false, false, 1016, 1646, 34, 490, 526,
-                       490, 529},
-        MakeTimingCase{"padded_16k_50hz", RomType::k16, 50, false, false, true, 1016, 1644, 34, 490, 526, 490, 529},
+                       490, 537, 514, 532, 537},
+        MakeTimingCase{"padded_16k_50hz", RomType::k16, 50, false, false, true, 1016, 1644, 34, 490, 526, 490, 537, 514, 532, 537},
         // The 8K types' shorter sound wrap is made up for before the drawing.
-        MakeTimingCase{"padded_8k", RomType::k8, 60, false, false, true, 1016, 1654, 24, 490, 526, 489, 529},
+        MakeTimingCase{"padded_8k", RomType::k8, 60, false, false, true, 1016, 1654, 24, 490, 526, 489, 537, 514, 532, 537},
         MakeTimingCase{"padded_8k_kon", RomType::k8_kon, 60, false, false, true, 1016, 1654, 24, 490, 526, 489,
-                       529}),
+                       537, 514, 532, 537}),
     [](const testing::TestParamInfo<MakeTimingCase>& param) { return std::string(param.param.name); });
 
 // Every record's blocks reach VRAM whole, wherever they are in the area

@@ -49,7 +49,7 @@ std::vector<int> sound_of(const std::vector<Sample>& samples)
     return bytes;
 }
 
-std::size_t sound_start(const Clip& clip) { return data_start(clip.type) + frame_stream(clip).size(); }
+std::size_t sound_start(const Clip& clip) { return data_start(clip.type, clip.engine) + frame_stream(clip).size(); }
 
 class PlaysClip : public testing::TestWithParam<RomType> {};
 
@@ -153,9 +153,9 @@ TEST_P(LargestCartridge, PlaysIntoItsTopBanks)
     std::vector<int> all(768);
     std::iota(all.begin(), all.end(), 0);
     const std::size_t record = 96 + 768 * 16 + 1;
-    const std::size_t records = (clip.rom_size - bank - data_start(clip.type)) / record;
+    const std::size_t records = (clip.rom_size - bank - data_start(clip.type, clip.engine)) / record;
     clip.frames.assign(records, {all, 0});
-    const std::size_t sound_at = data_start(clip.type) + records * record;
+    const std::size_t sound_at = data_start(clip.type, clip.engine) + records * record;
     clip.sound = test_sound(clip.rom_size - sound_at);
     ASSERT_GE(sound_at / bank, 254u);
     const std::size_t stream_end_unit = sound_at / 16384;  // frame_bank counts 16 KB units on every type
