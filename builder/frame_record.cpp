@@ -1,7 +1,11 @@
 #include "frame_record.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <vector>
+
+#include "draw_chains.h"
 
 #include "screen_placement.h"
 
@@ -43,22 +47,87 @@ WrittenRecord write_frame_record(const ChangedBlocks& changed, const ScreenPictu
     return {out, units, t};
 }
 
+namespace {
+
+// The byte the screen holds at pattern (or colour) table offset n once the
+// record is drawn: drawn's for the picture area, 0 (as start-up leaves the
+// colours) outside it.
+std::uint8_t after_record(const ScreenPicture& drawn, const PictureGeometry& geometry, bool colour, std::int64_t n)
+{
+    const std::int64_t g = n / 8;
+    const std::int64_t bx = g % 32 - first_column_address(geometry) / 8;
+    const std::int64_t by = g / 32 - (first_row_address(geometry) - 0x40);
+    if (bx < 0 || bx >= geometry.columns || by < 0 || by >= geometry.rows) return 0;
+    const auto at = static_cast<std::size_t>((by * 32 + bx) * 8 + n % 8);
+    return colour ? drawn.colour[at] : drawn.pattern[at];
+}
+
+// A run of the patterns or colours of blocks blocks from block (bx, by) on:
+// its period count, address and 11m + 8 bytes, the last few those of the
+// blocks after it; a run that would pass the table's end starts earlier.
+std::uint8_t* write_run(const ScreenPicture& drawn, const PictureGeometry& geometry, std::int32_t bx, std::int32_t by,
+                        std::int64_t blocks, bool colour, std::uint8_t* out)
+{
+    constexpr std::int64_t table_bytes = 6144;
+    const std::int64_t m = run_periods(blocks);
+    const std::int64_t length = 11 * m + 8;
+    const std::uint16_t address = block_write_address(geometry, bx, by);
+    const std::int64_t start = std::min<std::int64_t>(address & 0x3FFF, table_bytes - length);
+    const std::int64_t written = start + (colour ? 0x2000 : 0) + 0x4000;
+    *out++ = static_cast<std::uint8_t>(m);
+    *out++ = static_cast<std::uint8_t>(written & 0xFF);
+    *out++ = static_cast<std::uint8_t>(written >> 8);
+    for (std::int64_t n = 0; n < length; ++n) *out++ = after_record(drawn, geometry, colour, start + n);
+    return out;
+}
+
+}  // namespace
+
 WrittenRecord write_listed_record(const ChangedBlocks& changed, const ScreenPicture& picture,
                                   const PictureGeometry& geometry, std::int32_t duration, std::uint8_t* out)
 {
-    *out++ = static_cast<std::uint8_t>(changed.count & 0xFF);
-    *out++ = static_cast<std::uint8_t>(changed.count >> 8);
-    for (std::size_t k = 0; k < changed.count; ++k) {
-        const std::size_t b = changed.order[k];
-        const std::uint16_t address = block_write_address(geometry, static_cast<std::int32_t>(b % 32),
-                                                          static_cast<std::int32_t>(b / 32));
-        *out++ = static_cast<std::uint8_t>(address & 0xFF);
-        *out++ = static_cast<std::uint8_t>(address >> 8);
-        std::memcpy(out, &picture.pattern[b * 8], 8);
-        std::memcpy(out + 8, &picture.colour[b * 8], 8);
-        out += 16;
+    // The chains of changed blocks, in the area's order: short ones listed,
+    // the others as runs after them.
+    struct Chain {
+        std::int32_t first, length;
+    };
+    std::vector<Chain> chains;
+    for (std::int32_t by = 0; by < geometry.rows; ++by)
+        for (std::int32_t bx = 0; bx < geometry.columns; ++bx) {
+            // A chain goes on along the row, and on into the next when the
+            // area is the screen's width (b then goes on from 31 to 32).
+            const std::int32_t b = by * 32 + bx;
+            if (!changed.flags[static_cast<std::size_t>(b)]) continue;
+            if (!chains.empty() && chains.back().first + chains.back().length == b) ++chains.back().length;
+            else chains.push_back({b, 1});
+        }
+    std::uint8_t* const count = out;
+    out += 2;
+    std::int64_t listed = 0;
+    for (const Chain& chain : chains) {
+        if (chain.length >= run_least_blocks) continue;
+        for (std::int32_t b = chain.first; b < chain.first + chain.length; ++b, ++listed) {
+            const auto at = static_cast<std::size_t>(b) * 8;
+            const std::uint16_t address = block_write_address(geometry, b % 32, b / 32);
+            *out++ = static_cast<std::uint8_t>(address & 0xFF);
+            *out++ = static_cast<std::uint8_t>(address >> 8);
+            std::memcpy(out, &picture.pattern[at], 8);
+            std::memcpy(out + 8, &picture.colour[at], 8);
+            out += 16;
+        }
     }
-    *out++ = 0;  // no runs
+    count[0] = static_cast<std::uint8_t>(listed & 0xFF);
+    count[1] = static_cast<std::uint8_t>(listed >> 8);
+    for (const Chain& chain : chains) {
+        if (chain.length < run_least_blocks) continue;
+        std::int32_t b = chain.first;
+        for (const std::int64_t piece : chain_pieces(chain.length)) {
+            for (const bool colour : {false, true})
+                out = write_run(picture, geometry, b % 32, b / 32, piece, colour, out);
+            b += static_cast<std::int32_t>(piece);
+        }
+    }
+    *out++ = 0;  // no more runs
     *out++ = static_cast<std::uint8_t>(duration);
     *out++ = 0;  // the next record's refill steps
     return {out, 0, duration};
@@ -86,12 +155,12 @@ std::optional<RecordExtent> record_extent(std::span<const std::uint8_t> stream, 
         if (stream.size() < 2) return std::nullopt;
         r.changed = stream[0] | stream[1] << 8;
         auto at = static_cast<std::size_t>(2 + 18 * r.changed);
-        // Each run counts as the blocks its bytes fill.
+        // Each run of patterns counts as the blocks its bytes fill.
         for (;;) {
-            if (at >= stream.size()) return std::nullopt;
+            if (at + 2 >= stream.size()) return std::nullopt;
             const std::int64_t m = stream[at];
             if (m == 0) break;
-            r.changed += (11 * m + 8) / 8;
+            if ((stream[at + 2] & 0x20) == 0) r.changed += (11 * m + 8) / 8;
             at += static_cast<std::size_t>(3 + 11 * m + 8);
         }
         r.bytes = static_cast<std::int64_t>(at) + 3;

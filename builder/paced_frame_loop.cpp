@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "block_look.h"
+#include "draw_chains.h"
 #include "frame_record.h"
 #include "frame_timing.h"
 
@@ -134,46 +135,65 @@ struct Candidate {
 constexpr std::int32_t most_refill_steps = 60;
 constexpr std::int64_t spare_samples = 16;
 
+namespace {
+
+// The tables hold draw times in steps of this many T-states, rounded up.
+constexpr std::int64_t cost_step = 64;
+
+std::size_t cost_index(std::int64_t draw_cycles)
+{
+    return static_cast<std::size_t>((draw_cycles + cost_step - 1) / cost_step);
+}
+
+}  // namespace
+
 PacedRecordCost::PacedRecordCost(const BuildParameters& p, std::int32_t area_blocks)
     : minimum_duration_(std::min(p.frame_ticks, 9)), draw_time_factor_(p.draw_time_factor)
 {
-    // Both are asked for every candidate block of every record.
-    ticks_.reserve(static_cast<std::size_t>(area_blocks) + 1);
-    refill_steps_.reserve(ticks_.capacity());
-    for (std::int64_t changed = 0; changed <= area_blocks; ++changed) {
-        ticks_.push_back(settled_ticks(changed, 0.0));
-        refill_steps_.push_back(refill_steps(changed, ticks_.back()));
+    // Both are asked for every candidate block of every record. No record
+    // draws for longer than every block of the area listed.
+    const std::size_t steps = cost_index(make_block_tstates * std::int64_t{area_blocks}) + 1;
+    ticks_.reserve(steps);
+    refill_steps_.reserve(steps);
+    for (std::size_t k = 0; k < steps; ++k) {
+        const auto draw_cycles = static_cast<std::int64_t>(k) * cost_step;
+        ticks_.push_back(settled_ticks(draw_cycles, 0.0));
+        refill_steps_.push_back(refill_steps(draw_cycles, ticks_.back()));
     }
 }
 
-std::int64_t PacedRecordCost::busy_cycles(std::int64_t changed, std::int32_t refill_steps) const
+std::int64_t PacedRecordCost::busy_cycles(std::int64_t draw_cycles, std::int32_t refill_steps) const
 {
-    return make_cycle_fixed_tstates + refill_step_cycles * refill_steps + make_block_tstates * changed;
+    return make_cycle_fixed_tstates + refill_step_cycles * refill_steps + draw_cycles;
 }
 
-std::int32_t PacedRecordCost::refill_steps(std::int64_t changed, std::int32_t duration) const
+std::int32_t PacedRecordCost::refill_steps(std::int64_t draw_cycles, std::int32_t duration) const
 {
     const auto copied = static_cast<std::int64_t>(sound_bytes_per_refill_step);
+    // Drawing sends a sample every 508 T-states at the most (listed blocks;
+    // runs 514).
+    const std::int64_t drawn_samples = (draw_cycles + make_block_tstates / 2 - 1) / (make_block_tstates / 2);
     for (std::int32_t steps = 1; steps <= most_refill_steps; ++steps) {
         // The engine's own cycles, without interrupts, are the least it can
         // be busy: the wait that follows is then the longest.
         const std::int64_t waiting = std::int64_t{duration} * static_cast<std::int64_t>(frame_tstates_60hz) +
-                                     static_cast<std::int64_t>(frame_tstates_50hz) - busy_cycles(changed, steps);
+                                     static_cast<std::int64_t>(frame_tstates_50hz) -
+                                     busy_cycles(draw_cycles, steps);
         const std::int64_t wait_samples = std::max<std::int64_t>(waiting, 0) / sample_period_tstates + 1;
-        const std::int64_t played = 2 * steps + 2 * changed + wait_samples + 2 * most_refill_steps + spare_samples;
+        const std::int64_t played = 2 * steps + drawn_samples + wait_samples + 2 * most_refill_steps + spare_samples;
         if (copied * steps + 4 >= played) return steps;
     }
     return 0;
 }
 
-std::int32_t PacedRecordCost::settled_ticks(std::int64_t changed, double extra_cycles) const
+std::int32_t PacedRecordCost::settled_ticks(std::int64_t draw_cycles, double extra_cycles) const
 {
     // A longer duration waits longer and asks for a longer refill, which
     // may ask for a longer duration again: up until it settles.
     std::int32_t duration = minimum_duration_;
     for (;;) {
-        const std::int32_t steps = std::max(refill_steps(changed, duration), 1);
-        const double cycles = static_cast<double>(busy_cycles(changed, steps)) * draw_time_factor_ +
+        const std::int32_t steps = std::max(refill_steps(draw_cycles, duration), 1);
+        const double cycles = static_cast<double>(busy_cycles(draw_cycles, steps)) * draw_time_factor_ +
                               sample_period_tstates + extra_cycles;
         const auto needed = std::max(static_cast<std::int32_t>(std::ceil(cycles / tick_cycles)), minimum_duration_);
         if (needed <= duration) return duration;
@@ -181,39 +201,42 @@ std::int32_t PacedRecordCost::settled_ticks(std::int64_t changed, double extra_c
     }
 }
 
-std::int32_t PacedRecordCost::ticks(std::int64_t changed) const
+std::int32_t PacedRecordCost::ticks(std::int64_t draw_cycles) const
 {
-    return ticks_[static_cast<std::size_t>(changed)];
+    return ticks_[std::min(cost_index(draw_cycles), ticks_.size() - 1)];
 }
 
-std::int32_t PacedRecordCost::settled_refill_steps(std::int64_t changed) const
+std::int32_t PacedRecordCost::settled_refill_steps(std::int64_t draw_cycles) const
 {
-    return refill_steps_[static_cast<std::size_t>(changed)];
+    return refill_steps_[std::min(cost_index(draw_cycles), refill_steps_.size() - 1)];
 }
 
-std::int32_t PacedRecordCost::first_ticks(std::int64_t changed) const { return settled_ticks(changed, tick_cycles); }
-
-double PacedRecordCost::half_drawn_ticks(std::int64_t changed) const
+std::int32_t PacedRecordCost::first_ticks(std::int64_t draw_cycles) const
 {
-    const std::int32_t steps = std::max(settled_refill_steps(changed), 1);
-    return static_cast<double>(first_block_cycles(steps) + make_block_tstates * changed / 2) / tick_cycles;
+    return settled_ticks(draw_cycles, tick_cycles);
 }
 
-std::int32_t lead_in_pictures(const BuildForm& form, std::int32_t area_blocks, double picture_rate)
+double PacedRecordCost::half_drawn_ticks(std::int64_t draw_cycles) const
+{
+    const std::int32_t steps = std::max(settled_refill_steps(draw_cycles), 1);
+    return static_cast<double>(first_block_cycles(steps) + draw_cycles / 2) / tick_cycles;
+}
+
+std::int32_t lead_in_pictures(const BuildForm& form, std::int32_t columns, std::int32_t rows, double picture_rate)
 {
     BuildParameters p;
     read_number_fields(form, p);
     read_choices(form, p);
     // The records that draw the first picture whole are over before the
-    // lead-in's pictures are; each takes as many blocks as its longest
-    // duration allows.
-    const PacedRecordCost cost(p, area_blocks);
+    // lead-in's pictures are; each draws as long as its longest duration
+    // allows.
+    const PacedRecordCost cost(p, columns * rows);
+    const std::int64_t whole = whole_area_cost(columns, rows).cycles;
     std::int64_t per_record = 0;
-    while (per_record < area_blocks && cost.settled_refill_steps(per_record + 1) > 0)
-        ++per_record;
-    double whole_picture_ticks = 0.0;
-    for (std::int64_t left = area_blocks; left > 0; left -= std::max<std::int64_t>(per_record, 1))
-        whole_picture_ticks += cost.ticks(std::min(left, std::max<std::int64_t>(per_record, 1)));
+    while (per_record < whole && cost.settled_refill_steps(per_record + cost_step) > 0)
+        per_record += cost_step;
+    const std::int64_t records = per_record > 0 ? (whole + per_record - 1) / per_record : 1;
+    const double whole_picture_ticks = static_cast<double>(records * cost.ticks((whole + records - 1) / records));
     return static_cast<std::int32_t>(std::ceil(whole_picture_ticks * picture_rate / 60.0 - 1e-9));
 }
 
@@ -236,8 +259,9 @@ public:
           geometry_(geometry),
           cost_(cost),
           area_blocks_(geometry.columns * geometry.rows),
+          whole_(whole_area_cost(geometry.columns, geometry.rows)),
           plan_(std::int64_t{in.rom_size} - in.data_start - sound_needed(in.total_ticks, in.sound_file_length),
-                listed_record_bytes(area_blocks_), in.total_ticks),
+                listed_record_bytes(whole_.bytes), in.total_ticks),
           shadow_(*work.shadow),
           changed_(*work.changed),
           shown_look_(screen_blocks, looks.of_colours(work.shadow->blocks[0].data())),
@@ -247,6 +271,10 @@ public:
     }
 
     std::int32_t area_blocks() const { return area_blocks_; }
+    // What drawing every block of the area costs.
+    const DrawCost& whole() const { return whole_; }
+    // What drawing the blocks chosen last costs.
+    const DrawCost& chosen() const { return chains_.total(); }
 
     // The changed blocks of the frame due at tick w, records written up to
     // write_position: guessed from the last frame first, then again from this
@@ -259,7 +287,7 @@ public:
         // drawn on time. (From a quiet stretch's empty records it would
         // otherwise start only at its moment.)
         as_whole_redraw(w);
-        double duration = ticks_of(w, area_blocks_);
+        double duration = ticks_of(w, whole_.cycles);
         for (int pass = 0; pass < 3; ++pass) {
             if (!gather(w, duration, fault)) return false;
             const std::int64_t chosen = choose(w, write_position);
@@ -289,24 +317,25 @@ public:
                     changed_.order[changed_.count++] = b;
     }
 
-    // A record's duration: the first one's tick count may see its first
-    // interrupt at once.
-    std::int32_t ticks_of(std::int32_t w, std::int64_t changed) const
+    // A record's duration, for its draw cycles: the first one's tick count
+    // may see its first interrupt at once.
+    std::int32_t ticks_of(std::int32_t w, std::int64_t draw_cycles) const
     {
-        return w == 0 ? cost_.first_ticks(changed) : cost_.ticks(changed);
+        return w == 0 ? cost_.first_ticks(draw_cycles) : cost_.ticks(draw_cycles);
     }
 
     // The record's refill steps, with its duration.
-    std::int32_t refill_steps_of(std::int32_t w, std::int64_t changed) const
+    std::int32_t refill_steps_of(std::int32_t w, std::int64_t draw_cycles) const
     {
-        return w == 0 ? cost_.refill_steps(changed, cost_.first_ticks(changed)) : cost_.settled_refill_steps(changed);
+        return w == 0 ? cost_.refill_steps(draw_cycles, cost_.first_ticks(draw_cycles))
+                      : cost_.settled_refill_steps(draw_cycles);
     }
 
 private:
     // From the record's tick to its first block's sample.
-    std::int64_t first_block_cycles(std::int32_t w, std::int64_t changed) const
+    std::int64_t first_block_cycles(std::int32_t w, std::int64_t draw_cycles) const
     {
-        return PacedRecordCost::first_block_cycles(std::max(refill_steps_of(w, changed), 1));
+        return PacedRecordCost::first_block_cycles(std::max(refill_steps_of(w, draw_cycles), 1));
     }
 
     std::uint16_t block_of(std::int32_t i) const
@@ -316,22 +345,33 @@ private:
 
     // When each block of the area is drawn, in ticks after the frame's start,
     // if the record redraws every block: the engine spends its time on
-    // changed blocks alone.
+    // changed blocks alone, each taken to cost its share of its chain's.
     void as_whole_redraw(std::int32_t w)
     {
-        const std::int64_t first = first_block_cycles(w, area_blocks_);
+        const double first = static_cast<double>(first_block_cycles(w, whole_.cycles));
+        const double each = static_cast<double>(whole_.cycles) / area_blocks_;
         for (std::int32_t i = 0; i < area_blocks_; ++i)
-            drawn_at_[static_cast<std::size_t>(i)] =
-                static_cast<double>(first + std::int64_t{i} * make_block_tstates) / tick_cycles;
+            drawn_at_[static_cast<std::size_t>(i)] = (first + i * each) / tick_cycles;
     }
 
     // The same from the blocks now chosen.
     void as_chosen(std::int32_t w, std::int64_t chosen)
     {
-        std::int64_t cycles = first_block_cycles(w, chosen);
-        for (std::int32_t i = 0; i < area_blocks_; ++i) {
-            drawn_at_[static_cast<std::size_t>(i)] = static_cast<double>(cycles) / tick_cycles;
-            if (changed_.flags[block_of(i)]) cycles += make_block_tstates;
+        auto cycles = static_cast<double>(first_block_cycles(w, chosen));
+        for (std::int32_t i = 0; i < area_blocks_;) {
+            std::int32_t chain = 0;
+            while (i + chain < area_blocks_ && changed_.flags[block_of(i + chain)] &&
+                   (chain == 0 || block_of(i + chain) == block_of(i + chain - 1) + 1))
+                ++chain;
+            if (chain == 0) {
+                drawn_at_[static_cast<std::size_t>(i++)] = cycles / tick_cycles;
+                continue;
+            }
+            const double each = static_cast<double>(chain_cost(chain).cycles) / chain;
+            for (std::int32_t k = 0; k < chain; ++k, ++i) {
+                drawn_at_[static_cast<std::size_t>(i)] = cycles / tick_cycles;
+                cycles += each;
+            }
         }
     }
 
@@ -367,20 +407,22 @@ private:
     }
 
     // The greatest gains first, as many as the room planned by the end of
-    // the frame allows; small gains only while they add no tick.
+    // the frame allows; small gains only while they add no tick. Returns
+    // the draw cycles of the blocks chosen.
     std::int64_t choose(std::int32_t due, std::int32_t write_position)
     {
         changed_.clear();
-        std::int64_t c = 0;
+        chains_.clear();
         for (const Candidate& candidate : candidates_) {
-            const std::int32_t t_more = ticks_of(due, c + 1);
-            if (candidate.gain < worth_gain && t_more > ticks_of(due, c)) break;
-            if (refill_steps_of(due, c + 1) == 0) break;
-            if (write_position + listed_record_bytes(c + 1) > plan_.allowed_by(due + t_more)) break;
+            const DrawCost more = chains_.with(candidate.block);
+            const std::int32_t t_more = ticks_of(due, more.cycles);
+            if (candidate.gain < worth_gain && t_more > ticks_of(due, chains_.total().cycles)) break;
+            if (refill_steps_of(due, more.cycles) == 0) break;
+            if (write_position + listed_record_bytes(more.bytes) > plan_.allowed_by(due + t_more)) break;
             changed_.flags[candidate.block] = true;
-            ++c;
+            chains_.add(candidate.block);
         }
-        return c;
+        return chains_.total().cycles;
     }
 
     const FrameLoopInputs& in_;
@@ -389,7 +431,9 @@ private:
     const PictureGeometry geometry_;
     const PacedRecordCost& cost_;
     const std::int32_t area_blocks_;
+    const DrawCost whole_;
     const RoomPlan plan_;
+    ChainCosts chains_;
     ScreenShadow& shadow_;
     ChangedBlocks& changed_;
     std::vector<BlockLook> shown_look_;  // what the screen shows, by block
@@ -438,8 +482,12 @@ FrameLoopResult run_paced_frame_loop(const FrameLoopInputs& in, const Palette16&
     PacedChooser chooser(in, work, looks, cache, geometry, cost);
     // A record's tick comes half a tick before its time on average: the first
     // interrupt, which counts one, comes anywhere in the tick after start-up.
-    const double cut_lead = cost.half_drawn_ticks(chooser.area_blocks()) - 0.5;
-    ScreenPicture& drawn = work.sources->picture;  // the changed blocks' bytes of the frame being written
+    const double cut_lead = cost.half_drawn_ticks(chooser.whole().cycles) - 0.5;
+    // What the screen shows once each record is drawn: the changed blocks'
+    // bytes, and those a run rewrites as they are. Nothing at first but the
+    // colours start-up clears.
+    ScreenPicture& drawn = work.sources->picture;
+    std::memset(&drawn, 0, sizeof drawn);
     std::int32_t write_position = 0;
     std::int32_t w = 0;
     std::optional<WrittenRecord> last;  // of the records accepted
@@ -447,8 +495,8 @@ FrameLoopResult run_paced_frame_loop(const FrameLoopInputs& in, const Palette16&
     while (w <= in.total_ticks) {
         if (!chooser.choose_frame(w, write_position, result.fault)) break;
         chooser.take_chosen(drawn);
-        const auto changed = static_cast<std::int64_t>(work.changed->count);
-        WrittenRecord record = write_listed_record(*work.changed, drawn, geometry, chooser.ticks_of(w, changed),
+        const std::int64_t draw_cycles = chooser.chosen().cycles;
+        WrittenRecord record = write_listed_record(*work.changed, drawn, geometry, chooser.ticks_of(w, draw_cycles),
                                                    work.frame_stream.get() + write_position);
         if (work.changed->count == 0 && !p.fastest)
             record.duration = hold_to_next_picture(p, cost, cut_lead, w, record);
@@ -458,7 +506,7 @@ FrameLoopResult run_paced_frame_loop(const FrameLoopInputs& in, const Palette16&
         if (!commit_frame(in, w, write_position, true, result)) break;
         // The refill before this record is asked for by the one before it
         // (by the header for the first).
-        const std::int32_t fewest = cost.refill_steps(changed, record.duration);
+        const std::int32_t fewest = cost.refill_steps(draw_cycles, record.duration);
         const std::int32_t steps = fewest > 0 ? fewest : most_refill_steps;  // (the choice keeps to those that hold)
         if (last) set_next_refill(*last, steps);
         else result.buffer_units = steps;

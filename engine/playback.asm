@@ -33,8 +33,11 @@
 ; make's engine (MAKE_ENGINE) reads records that list their changed blocks,
 ; each with its VRAM address, and spends no time on the others: a listed
 ; block takes 1016 T-states (996 unpadded), its samples 490 and 526 apart
-; (480 and 516 unpadded without the wait state); the longest spacing of its
-; frame cycle is the 529 after the refill. Its cycle waits first and refills
+; (480 and 516 unpadded without the wait state). Longer stretches of
+; changed blocks come after them as runs of bytes, 11 to a sample period
+; (see blocks_done): a whole redraw takes three quarters of the time. The
+; longest spacing of its frame cycle is the 537 from the last listed block
+; into the first run. Its cycle waits first and refills
 ; after, just before the drawing, with as many steps as the record before
 ; asked for (its last byte; the header's for the first record), so that a
 ; record that changes little spends little on the refill too. Start-up goes

@@ -287,7 +287,7 @@ BuildFormValues build_form(double rate)
 // Pictures ahead of the clip, as make writes them.
 int lead_in_for(PictureSize size, double rate)
 {
-    return lead_in_pictures(build_form(rate), size.width / 8 * (size.height / 8), rate);
+    return lead_in_pictures(build_form(rate), size.width / 8, size.height / 8, rate);
 }
 
 ImportFigures import_clip(const fs::path& video, const fs::path& folder, double rate, double seconds,

@@ -143,7 +143,7 @@ TEST(PacedBuild, ATightCartridgeStillDrawsTheFirstPictureWhole)
     ASSERT_TRUE(run_build(form, message)) << message.text;
 
     const std::vector<std::uint8_t> rom = read_file("reelcart.rom");
-    const int lead_in_ticks = lead_in_pictures(form, 768, 10.0) * 6;
+    const int lead_in_ticks = lead_in_pictures(form, 32, 24, 10.0) * 6;
     // The VRAM bytes the records write (the whole screen: patterns at 0,
     // colours at 0x2000).
     std::vector<bool> written(0x4000, false);
@@ -225,6 +225,7 @@ TEST(PacedBuild, EveryRecordsRefillLastsUntilTheNext)
             ASSERT_EQ(log[i + 1].value, s) << "sample " << played;
             ASSERT_EQ(log[i + 2].value, s) << "sample " << played;
         }
-        EXPECT_GT(played, 27400u) << "the clip's 4 s, but for its last record's ticks";
+        // (Runs of bytes send their samples 514 T-states apart, not 509.)
+        EXPECT_GT(played, 27000u) << "the clip's 4 s, but for its last record's ticks";
     }
 }

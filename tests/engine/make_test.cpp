@@ -171,7 +171,7 @@ TEST(MakeCommand, VideoBecomesACartridgeThatShowsAndPlaysIt)
 
     // The clip opens with its first picture held for as long as the engine
     // takes to draw the whole area; 2 s at 10 pictures a second follow.
-    const int lead_in = lead_in_pictures(BuildFormValues{}, 32 * 18, 10.0);
+    const int lead_in = lead_in_pictures(BuildFormValues{}, 32, 18, 10.0);
     ASSERT_GE(lead_in, 1);
     const fs::path work = folder.path() / "gradient tone.reelcart";
     const auto picture = [&](int n, const char* extension) {

@@ -258,7 +258,7 @@ MakeResult make_cartridge(const MakeSettings& settings, const MediaFunctions& me
     pictures.keep_images_up_to = kept_series_bytes;
     if (settings.lead_in)
         pictures.lead_in = [&form = settings.build, rate = pictures.rate](PictureSize size) {
-            return lead_in_pictures(form, size.width / 8 * (size.height / 8), rate);
+            return lead_in_pictures(form, size.width / 8, size.height / 8, rate);
         };
     result.series = media.import_picture_series(settings.video_path, settings.work_folder, settings.base_name, pictures,
                                           reporter.stage("importing"));
