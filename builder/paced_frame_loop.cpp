@@ -201,6 +201,14 @@ std::int32_t PacedRecordCost::settled_ticks(std::int64_t draw_cycles, double ext
     }
 }
 
+bool PacedRecordCost::lasts(std::int64_t draw_cycles, std::int32_t duration) const
+{
+    const std::int32_t steps = refill_steps(draw_cycles, duration);
+    return steps > 0 && static_cast<double>(busy_cycles(draw_cycles, steps)) * draw_time_factor_ +
+                                sample_period_tstates <=
+                            duration * tick_cycles;
+}
+
 std::int32_t PacedRecordCost::ticks(std::int64_t draw_cycles) const
 {
     return ticks_[std::min(cost_index(draw_cycles), ticks_.size() - 1)];
@@ -282,6 +290,10 @@ public:
     // failed to load (fault says which).
     bool choose_frame(std::int32_t w, std::int32_t write_position, Fault& fault)
     {
+        // (A look ahead may have chosen this frame already.)
+        if (w == chosen_at_ && write_position == chosen_after_) return true;
+        chosen_at_ = w;
+        chosen_after_ = write_position;
         // The first guess is a whole redraw: a cut then starts to be drawn
         // before its moment, as far as the drawing takes, and lands half
         // drawn on time. (From a quiet stretch's empty records it would
@@ -303,6 +315,7 @@ public:
     // record's list in the order the engine draws them.
     void take_chosen(ScreenPicture& drawn)
     {
+        chosen_at_ = -1;
         for (const Candidate& candidate : candidates_) {
             if (!changed_.flags[candidate.block]) continue;
             const std::size_t b = candidate.block;
@@ -439,28 +452,31 @@ private:
     std::vector<BlockLook> shown_look_;  // what the screen shows, by block
     std::vector<double> drawn_at_;
     std::vector<Candidate> candidates_;
+    std::int32_t chosen_at_ = -1, chosen_after_ = -1;  // the frame the choice is for
 };
 
 // A record that changes nothing lasts until a whole redraw begun at its end
 // would be half drawn when the next picture is due, so that the records
 // after a quiet stretch start as pictures do: a cut is then drawn at the
 // same moment of its picture however the records before it fell, and lands
-// half drawn on time.
+// half drawn on time. Such a record may end sooner than records otherwise
+// do, so that the next picture is not missed. A record that changes little
+// before a cut holds until then too.
 std::int32_t hold_to_next_picture(const BuildParameters& p, const PacedRecordCost& cost, double lead_ticks,
-                                  std::int32_t w, WrittenRecord& record)
+                                  std::int32_t w, std::int64_t draw_cycles, WrittenRecord& record)
 {
     const double ticks_per_picture = 60.0 / p.picture_rate;
-    const double end = w + record.duration;
-    // The first picture whose cut would begin at the record's end or later.
-    std::int32_t start = 0;
-    for (double k = std::floor((end + lead_ticks) / ticks_per_picture) - 1.0;; k += 1.0) {
-        start = static_cast<std::int32_t>(std::lround(k * ticks_per_picture - lead_ticks));
-        if (start >= end) break;
+    const std::int32_t least = draw_cycles == 0 ? 1 : record.duration;
+    // The first picture whose cut would begin at the record's least end or
+    // later, and that the record's own drawing and refill leave time for.
+    for (double k = std::floor((w + least + lead_ticks) / ticks_per_picture) - 1.0;; k += 1.0) {
+        const auto start = static_cast<std::int32_t>(std::lround(k * ticks_per_picture - lead_ticks));
+        const std::int32_t held = start - w;
+        if (held < least || (held < record.duration && !cost.lasts(draw_cycles, held))) continue;
+        if (held == record.duration || cost.refill_steps(draw_cycles, held) == 0) return record.duration;
+        set_listed_duration(record, held);
+        return held;
     }
-    const std::int32_t held = start - w;
-    if (held <= record.duration || cost.refill_steps(0, held) == 0) return record.duration;
-    set_listed_duration(record, held);
-    return held;
 }
 
 }  // namespace
@@ -498,10 +514,19 @@ FrameLoopResult run_paced_frame_loop(const FrameLoopInputs& in, const Palette16&
         const std::int64_t draw_cycles = chooser.chosen().cycles;
         WrittenRecord record = write_listed_record(*work.changed, drawn, geometry, chooser.ticks_of(w, draw_cycles),
                                                    work.frame_stream.get() + write_position);
-        if (work.changed->count == 0 && !p.fastest)
-            record.duration = hold_to_next_picture(p, cost, cut_lead, w, record);
         result.geometry = geometry;
         write_position = static_cast<std::int32_t>(record.end - work.frame_stream.get());
+        if (work.changed->count == 0 && !p.fastest) {
+            record.duration = hold_to_next_picture(p, cost, cut_lead, w, draw_cycles, record);
+        } else if (!p.fastest && w > 0 && draw_cycles <= chooser.whole().cycles / 4 &&
+                   w + record.duration <= in.total_ticks) {
+            // A record that changes little, followed by one that redraws
+            // most of the screen: a cut, which lands half drawn on time when
+            // this record holds until then.
+            if (!chooser.choose_frame(w + record.duration, write_position, result.fault)) break;
+            if (chooser.chosen().cycles >= chooser.whole().cycles / 2)
+                record.duration = hold_to_next_picture(p, cost, cut_lead, w, draw_cycles, record);
+        }
 
         if (!commit_frame(in, w, write_position, true, result)) break;
         // The refill before this record is asked for by the one before it

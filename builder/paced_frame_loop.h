@@ -37,6 +37,9 @@ public:
     // first interrupt at once.
     std::int32_t first_ticks(std::int64_t draw_cycles) const;
     std::int32_t minimum_duration() const { return minimum_duration_; }
+    // Whether a record that draws for draw_cycles may last duration ticks,
+    // however short: its refill and drawing over, one wait pass left.
+    bool lasts(std::int64_t draw_cycles, std::int32_t duration) const;
     // The fewest refill steps whose sound lasts a record that draws for
     // draw_cycles and is shown for duration ticks; 0 when no refill holds
     // that much.

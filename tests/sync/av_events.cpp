@@ -103,6 +103,14 @@ std::string write_event_clip(const std::string& path, const EventClip& clip, boo
         path, format,
         [&](int index, RgbPicture& picture) {
             std::fill(picture.rgb.begin(), picture.rgb.end(), in_event(clip, index / fps) ? 255 : 0);
+            if (clip.moving) {
+                // 32 pixels square, a pixel further each frame, along the top.
+                const int left = index % (picture.width - 32);
+                for (int y = 16; y < 48; ++y)
+                    for (int x = left; x < left + 32; ++x)
+                        for (int c = 0; c < 3; ++c)
+                            picture.rgb[static_cast<std::size_t>((y * picture.width + x) * 3 + c)] = 128;
+            }
         },
         [&](int, long long n) {
             const double t = static_cast<double>(n) / rate;

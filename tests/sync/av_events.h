@@ -14,6 +14,7 @@ struct EventClip {
     double first = 2.0;     // the first event, seconds into the clip
     double period = 5.0;    // between events
     double length = 0.4;    // of each flash and beep
+    bool moving = false;    // a small grey square crosses the screen all the while
 };
 
 // The clip as a 4:3 H.264 video file, with its beeps in AAC unless

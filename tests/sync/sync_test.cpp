@@ -4,6 +4,7 @@
 // on time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -44,6 +45,24 @@ TEST(SoundAndPictures, StayInStepAtSixtyAndFiftyHertz)
         for (const int k : {0, events / 2, events - 1})
             EXPECT_LE(std::fabs(ms[static_cast<std::size_t>(k)]), 0.020) << hz << " Hz, event " << k;
     }
+}
+
+// Where something moves on the screen all the while, the records before a
+// flash change little, and fall as they may; each flash still lands half
+// drawn at the same moment of its picture, on its beep.
+TEST(SoundAndPictures, ACutAfterSmallChangesLandsOnTime)
+{
+    const TemporaryFolder folder;
+    EventClip clip;
+    clip.seconds = 20.0;
+    clip.moving = true;
+    ASSERT_EQ(write_event_clip(folder.file("moving.mp4"), clip), "");
+    ASSERT_TRUE(make(folder.path(), "moving.mp4")) << text_of(folder.path() / "out.txt");
+    const std::vector<std::uint8_t> rom = read_file(folder.path() / "moving.rom");
+    const std::vector<double> ms = beep_offsets(play_events(rom, cartridge_type_of(rom).value(), 60, clip.seconds));
+    ASSERT_EQ(ms.size(), 4u);
+    for (const double offset : ms) EXPECT_LE(std::fabs(offset), 0.020);
+    EXPECT_LE(*std::max_element(ms.begin(), ms.end()) - *std::min_element(ms.begin(), ms.end()), 0.010);
 }
 
 // Without sound, the pictures keep the clip's time: each flash is half drawn
