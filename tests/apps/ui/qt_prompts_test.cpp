@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QGlyphRun>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRawFont>
@@ -131,7 +132,11 @@ TEST(QtPrompts, FileDialogOffersOneFilterAddsTheDefaultExtensionAndCanBeCancelle
         EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("s02"));
         EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
         dialog->setDirectory(folder.path());
-        dialog->selectFile(QStringLiteral("clip0000"));
+        // Typed as a user types it: selectFile leaves the name line alone
+        // while that line has the focus.
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QStringLiteral("clip0000"));
         QMetaObject::invokeMethod(dialog, "accept");
     });
     const auto chosen = QtPrompts().open_file(nullptr, filter);
