@@ -45,6 +45,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -550,6 +551,10 @@ long peak_rss_kib()
     return usage.ru_maxrss;
 }
 
+constexpr const char* usage =
+    "usage: viewer_bench [FOLDER] [--rate R] [--mbit N] [--only TEXT] [--reuse] [--diffusion | --plain] [--carry X]\n"
+    "                    [--no-lead-in] [--no-colours] [--photo FILE | --video FILE [--seconds S]]\n";
+
 Options read_options(int argc, char** argv)
 {
     Options o;
@@ -571,7 +576,15 @@ Options read_options(int argc, char** argv)
         else if (arg == "--photo" && i + 1 < argc) o.photo = argv[++i];
         else if (arg == "--video" && i + 1 < argc) o.video = argv[++i];
         else if (arg == "--seconds" && i + 1 < argc) o.seconds = std::stod(argv[++i]);
-        else o.folder = arg;
+        else if (arg == "--help" || arg == "-h") {
+            std::printf("%s", usage);
+            std::exit(0);
+        } else if (arg.starts_with("-")) {
+            std::fprintf(stderr, "viewer_bench: %s: unknown option or missing value\n%s", arg.c_str(), usage);
+            std::exit(2);
+        } else {
+            o.folder = arg;
+        }
     }
     return o;
 }
