@@ -22,8 +22,9 @@ constexpr double tick_cycles = static_cast<double>(frame_tstates_60hz - make_eng
 // be worth its bytes and its time; below that the picture only shimmers
 // with the source's noise.
 constexpr float worth_gain = 4.0f;
-// A smaller gain still takes a block while it adds no tick to the frame.
-constexpr float free_gain = 2.0f;
+// A smaller gain still takes a block while it adds no tick to the frame
+// (an eighth of a step over the block: less would redraw the source's noise).
+constexpr float free_gain = 1.0f;
 
 // A picture of the series, decoded, with the look of each block of the
 // picture area and of the same block of its source.
