@@ -12,8 +12,8 @@
 
 struct PaletteSearchSettings {
     int kmeans_pixels = 60000;  // sampled evenly over all the frames
-    int refine_rows = 2000;     // 8 × 1 rows the refinement judges a palette by
-    int refine_passes = 3;      // over the 15 colours, each trying 12 steps of one gun
+    int refine_rows = 3000;     // 8 × 1 rows the refinement judges a palette by
+    int refine_passes = 5;      // over the 15 colours, each trying 12 steps of one gun
     int threads = 4;            // the palette is the same for any count
 };
 
