@@ -14,49 +14,58 @@ std::vector<std::int64_t> chain_pieces(std::int64_t blocks)
     return sizes;
 }
 
-DrawCost chain_cost(std::int64_t blocks)
+ChainForm chain_form(std::int64_t blocks, std::uint8_t parts)
 {
-    if (blocks < run_least_blocks) return {make_block_tstates * blocks, 18 * blocks};
-    DrawCost cost;
+    ChainForm listed;
+    listed.cost = {make_block_tstates * blocks, 18 * blocks};
+    ChainForm runs{false, (parts & pattern_part) != 0, (parts & colour_part) != 0, {}};
     for (const std::int64_t piece : chain_pieces(blocks)) {
         const std::int64_t m = run_periods(piece);
-        // Two runs, patterns and colours: m, a 2-byte address and the bytes.
-        cost += {2 * (make_run_tstates + make_run_period_tstates * m), 2 * (3 + 11 * m + 8)};
+        // Each run: m, a 2-byte address and the bytes.
+        const DrawCost run{make_run_tstates + make_run_period_tstates * m, 3 + 11 * m + 8};
+        if (runs.patterns) runs.cost += run;
+        if (runs.colours) runs.cost += run;
     }
-    return cost;
+    return runs.cost.cycles < listed.cost.cycles ? runs : listed;
+}
+
+DrawCost chain_cost(std::int64_t blocks, std::uint8_t parts)
+{
+    return blocks > 0 ? chain_form(blocks, parts).cost : DrawCost{};
 }
 
 void ChainCosts::clear()
 {
-    length_at_.assign(screen_blocks, 0);
+    end_at_.assign(screen_blocks, End{});
     in_.assign(screen_blocks, false);
     total_ = {};
 }
 
-std::int64_t ChainCosts::left_of(std::uint16_t b) const
+ChainCosts::End ChainCosts::left_of(std::uint16_t b) const
 {
-    return b > 0 && in_[b - 1u] ? length_at_[b - 1u] : 0;
+    return b > 0 && in_[b - 1u] ? end_at_[b - 1u] : End{};
 }
 
-std::int64_t ChainCosts::right_of(std::uint16_t b) const
+ChainCosts::End ChainCosts::right_of(std::uint16_t b) const
 {
-    return b + 1u < screen_blocks && in_[b + 1u] ? length_at_[b + 1u] : 0;
+    return b + 1u < screen_blocks && in_[b + 1u] ? end_at_[b + 1u] : End{};
 }
 
-DrawCost ChainCosts::with(std::uint16_t b) const
+DrawCost ChainCosts::with(std::uint16_t b, std::uint8_t parts) const
 {
-    const std::int64_t left = left_of(b), right = right_of(b);
-    return total_ - chain_cost(left) - chain_cost(right) + chain_cost(left + 1 + right);
+    const End left = left_of(b), right = right_of(b);
+    return total_ - chain_cost(left.length, left.parts) - chain_cost(right.length, right.parts) +
+           chain_cost(left.length + 1 + right.length, static_cast<std::uint8_t>(left.parts | parts | right.parts));
 }
 
-void ChainCosts::add(std::uint16_t b)
+void ChainCosts::add(std::uint16_t b, std::uint8_t parts)
 {
-    const std::int64_t left = left_of(b), right = right_of(b);
-    total_ = with(b);
+    const End left = left_of(b), right = right_of(b);
+    total_ = with(b, parts);
     in_[b] = true;
-    const auto length = static_cast<std::int32_t>(left + 1 + right);
-    length_at_[static_cast<std::size_t>(b - left)] = length;
-    length_at_[static_cast<std::size_t>(b + right)] = length;
+    const End joined{left.length + 1 + right.length, static_cast<std::uint8_t>(left.parts | parts | right.parts)};
+    end_at_[static_cast<std::size_t>(b - left.length)] = joined;
+    end_at_[static_cast<std::size_t>(b + right.length)] = joined;
 }
 
 DrawCost whole_area_cost(std::int32_t columns, std::int32_t rows)

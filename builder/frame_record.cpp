@@ -86,10 +86,11 @@ std::uint8_t* write_run(const ScreenPicture& drawn, const PictureGeometry& geome
 WrittenRecord write_listed_record(const ChangedBlocks& changed, const ScreenPicture& picture,
                                   const PictureGeometry& geometry, std::int32_t duration, std::uint8_t* out)
 {
-    // The chains of changed blocks, in the area's order: short ones listed,
-    // the others as runs after them.
+    // The chains of changed blocks, in the area's order, with the tables
+    // their blocks need: short ones listed, the others as runs after them.
     struct Chain {
         std::int32_t first, length;
+        std::uint8_t parts;
     };
     std::vector<Chain> chains;
     for (std::int32_t by = 0; by < geometry.rows; ++by)
@@ -98,14 +99,19 @@ WrittenRecord write_listed_record(const ChangedBlocks& changed, const ScreenPict
             // area is the screen's width (b then goes on from 31 to 32).
             const std::int32_t b = by * 32 + bx;
             if (!changed.flags[static_cast<std::size_t>(b)]) continue;
-            if (!chains.empty() && chains.back().first + chains.back().length == b) ++chains.back().length;
-            else chains.push_back({b, 1});
+            const std::uint8_t parts = changed.parts[static_cast<std::size_t>(b)];
+            if (!chains.empty() && chains.back().first + chains.back().length == b) {
+                ++chains.back().length;
+                chains.back().parts = static_cast<std::uint8_t>(chains.back().parts | parts);
+            } else {
+                chains.push_back({b, 1, parts});
+            }
         }
     std::uint8_t* const count = out;
     out += 2;
     std::int64_t listed = 0;
     for (const Chain& chain : chains) {
-        if (chain.length >= run_least_blocks) continue;
+        if (!chain_form(chain.length, chain.parts).listed) continue;
         for (std::int32_t b = chain.first; b < chain.first + chain.length; ++b, ++listed) {
             const auto at = static_cast<std::size_t>(b) * 8;
             const std::uint16_t address = block_write_address(geometry, b % 32, b / 32);
@@ -119,11 +125,13 @@ WrittenRecord write_listed_record(const ChangedBlocks& changed, const ScreenPict
     count[0] = static_cast<std::uint8_t>(listed & 0xFF);
     count[1] = static_cast<std::uint8_t>(listed >> 8);
     for (const Chain& chain : chains) {
-        if (chain.length < run_least_blocks) continue;
+        const ChainForm form = chain_form(chain.length, chain.parts);
+        if (form.listed) continue;
         std::int32_t b = chain.first;
         for (const std::int64_t piece : chain_pieces(chain.length)) {
             for (const bool colour : {false, true})
-                out = write_run(picture, geometry, b % 32, b / 32, piece, colour, out);
+                if (colour ? form.colours : form.patterns)
+                    out = write_run(picture, geometry, b % 32, b / 32, piece, colour, out);
             b += static_cast<std::int32_t>(piece);
         }
     }
@@ -155,12 +163,17 @@ std::optional<RecordExtent> record_extent(std::span<const std::uint8_t> stream, 
         if (stream.size() < 2) return std::nullopt;
         r.changed = stream[0] | stream[1] << 8;
         auto at = static_cast<std::size_t>(2 + 18 * r.changed);
-        // Each run of patterns counts as the blocks its bytes fill.
+        // Each run counts as the blocks its bytes fill, but a run of colours
+        // that follows the run of patterns of the same blocks adds none.
+        std::int64_t last_patterns = -1;  // table offset and length of the last run of patterns
         for (;;) {
             if (at + 2 >= stream.size()) return std::nullopt;
             const std::int64_t m = stream[at];
             if (m == 0) break;
-            if ((stream[at + 2] & 0x20) == 0) r.changed += (11 * m + 8) / 8;
+            const std::int64_t offset = (stream[at + 1] | stream[at + 2] << 8) & 0x1FFF;
+            const bool colours = (stream[at + 2] & 0x20) != 0;
+            if (!colours || (offset << 8 | m) != last_patterns) r.changed += (11 * m + 8) / 8;
+            last_patterns = colours ? -1 : offset << 8 | m;
             at += static_cast<std::size_t>(3 + 11 * m + 8);
         }
         r.bytes = static_cast<std::int64_t>(at) + 3;

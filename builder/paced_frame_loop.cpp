@@ -1,8 +1,10 @@
 #include "paced_frame_loop.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -120,8 +122,35 @@ private:
 struct Candidate {
     float gain;
     std::uint16_t block;
+    std::uint8_t parts;  // the tables its redraw writes
     const PacedPicture* picture;
 };
+
+// When every line of block b shows a single colour, the colour bytes that
+// show the block so over any pattern (that colour in both halves).
+std::optional<std::array<std::uint8_t, 8>> one_colour_lines(const ScreenPicture& picture, std::size_t b)
+{
+    std::array<std::uint8_t, 8> colours{};
+    for (std::size_t n = 0; n < 8; ++n) {
+        const std::uint8_t pattern = picture.pattern[b * 8 + n], colour = picture.colour[b * 8 + n];
+        const unsigned shown = pattern == 0xFF || colour >> 4 == (colour & 15) ? colour >> 4
+                               : pattern == 0x00                            ? colour & 15
+                                                                            : 16;
+        if (shown == 16) return std::nullopt;
+        colours[n] = static_cast<std::uint8_t>(shown << 4 | shown);
+    }
+    return colours;
+}
+
+// The tables a redraw of block b must write to turn the screen's bytes into
+// the picture's: a block of one colour a line needs only its colours.
+std::uint8_t parts_to_draw(const ScreenPicture& screen, const ScreenPicture& picture, std::size_t b)
+{
+    if (one_colour_lines(picture, b)) return colour_part;
+    const bool patterns = std::memcmp(&screen.pattern[b * 8], &picture.pattern[b * 8], 8) != 0;
+    const bool colours = std::memcmp(&screen.colour[b * 8], &picture.colour[b * 8], 8) != 0;
+    return patterns && !colours ? pattern_part : !patterns && colours ? colour_part : both_parts;
+}
 
 }  // namespace
 
@@ -260,8 +289,10 @@ constexpr double on_screen_middle = 0.625;
 // allows; then applies the choice to what the screen shows.
 class PacedChooser {
 public:
+    // drawn: what the screen shows, as take_chosen keeps it.
     PacedChooser(const FrameLoopInputs& in, BuilderWorkspace& work, const BlockLookMaker& looks,
-                 PictureCache& cache, const PictureGeometry& geometry, const PacedRecordCost& cost)
+                 PictureCache& cache, const PictureGeometry& geometry, const PacedRecordCost& cost,
+                 const ScreenPicture& drawn)
         : in_(in),
           p_(in.parameters),
           cache_(cache),
@@ -273,6 +304,7 @@ public:
                 listed_record_bytes(whole_.bytes), in.total_ticks),
           shadow_(*work.shadow),
           changed_(*work.changed),
+          drawn_(drawn),
           shown_look_(screen_blocks, looks.of_colours(work.shadow->blocks[0].data())),
           drawn_at_(static_cast<std::size_t>(area_blocks_))
     {
@@ -312,16 +344,22 @@ public:
         return true;
     }
 
-    // The chosen blocks go on screen: their bytes into drawn, and into the
-    // record's list in the order the engine draws them.
+    // The chosen blocks go on screen: the bytes they write into drawn (the
+    // screen's patterns stay under a block of one colour a line), and into
+    // the record's list in the order the engine draws them.
     void take_chosen(ScreenPicture& drawn)
     {
         chosen_at_ = -1;
         for (const Candidate& candidate : candidates_) {
             if (!changed_.flags[candidate.block]) continue;
             const std::size_t b = candidate.block;
-            std::memcpy(&drawn.pattern[b * 8], &candidate.picture->sources.picture.pattern[b * 8], 8);
-            std::memcpy(&drawn.colour[b * 8], &candidate.picture->sources.picture.colour[b * 8], 8);
+            const ScreenPicture& picture = candidate.picture->sources.picture;
+            if (const auto colours = one_colour_lines(picture, b)) {
+                std::copy(colours->begin(), colours->end(), &drawn.colour[b * 8]);
+            } else {
+                std::memcpy(&drawn.pattern[b * 8], &picture.pattern[b * 8], 8);
+                std::memcpy(&drawn.colour[b * 8], &picture.colour[b * 8], 8);
+            }
             shadow_.blocks[b] = candidate.picture->sources.blocks.blocks[b];
             shown_look_[b] = candidate.picture->picture_look[b];
         }
@@ -329,6 +367,28 @@ public:
             for (std::int32_t bx = 0; bx < geometry_.columns; ++bx)
                 if (const auto b = static_cast<std::uint16_t>(by * 32 + bx); changed_.flags[b])
                     changed_.order[changed_.count++] = b;
+    }
+
+    // The draw cycles of a record that would bring every block the picture
+    // of that number changes, and whose look it brings nearer its source,
+    // onto the screen as it is now; -1 when the picture failed to load
+    // (fault says which).
+    std::int64_t redraw_cycles(std::int32_t number, Fault& fault)
+    {
+        const PacedPicture* picture = cache_.get(std::min(number, p_.last_number), fault);
+        if (picture == nullptr) return -1;
+        ChainCosts costs;
+        costs.clear();
+        for (std::int32_t i = 0; i < area_blocks_; ++i) {
+            const std::uint16_t b = block_of(i);
+            if (picture->sources.blocks.blocks[b] == shadow_.blocks[b]) continue;
+            if (look_distance(shown_look_[b], picture->source_look[b]) -
+                    look_distance(picture->picture_look[b], picture->source_look[b]) <
+                free_gain)
+                continue;
+            costs.add(b, parts_to_draw(drawn_, picture->sources.picture, b));
+        }
+        return costs.total().cycles;
     }
 
     // A record's duration, for its draw cycles: the first one's tick count
@@ -374,14 +434,15 @@ private:
         auto cycles = static_cast<double>(first_block_cycles(w, chosen));
         for (std::int32_t i = 0; i < area_blocks_;) {
             std::int32_t chain = 0;
+            std::uint8_t parts = 0;
             while (i + chain < area_blocks_ && changed_.flags[block_of(i + chain)] &&
                    (chain == 0 || block_of(i + chain) == block_of(i + chain - 1) + 1))
-                ++chain;
+                parts = static_cast<std::uint8_t>(parts | changed_.parts[block_of(i + chain++)]);
             if (chain == 0) {
                 drawn_at_[static_cast<std::size_t>(i++)] = cycles / tick_cycles;
                 continue;
             }
-            const double each = static_cast<double>(chain_cost(chain).cycles) / chain;
+            const double each = static_cast<double>(chain_cost(chain, parts).cycles) / chain;
             for (std::int32_t k = 0; k < chain; ++k, ++i) {
                 drawn_at_[static_cast<std::size_t>(i)] = cycles / tick_cycles;
                 cycles += each;
@@ -411,7 +472,8 @@ private:
             if (picture->sources.blocks.blocks[b] == shadow_.blocks[b]) continue;
             const float gain = look_distance(shown_look_[b], picture->source_look[b]) -
                                look_distance(picture->picture_look[b], picture->source_look[b]);
-            if (gain >= free_gain) candidates_.push_back({gain, b, picture});
+            if (gain >= free_gain)
+                candidates_.push_back({gain, b, parts_to_draw(drawn_, picture->sources.picture, b), picture});
         }
         cache_.drop_before(earliest);
         std::sort(candidates_.begin(), candidates_.end(), [](const Candidate& x, const Candidate& y) {
@@ -428,13 +490,14 @@ private:
         changed_.clear();
         chains_.clear();
         for (const Candidate& candidate : candidates_) {
-            const DrawCost more = chains_.with(candidate.block);
+            const DrawCost more = chains_.with(candidate.block, candidate.parts);
             const std::int32_t t_more = ticks_of(due, more.cycles);
             if (candidate.gain < worth_gain && t_more > ticks_of(due, chains_.total().cycles)) break;
             if (refill_steps_of(due, more.cycles) == 0) break;
             if (write_position + listed_record_bytes(more.bytes) > plan_.allowed_by(due + t_more)) break;
             changed_.flags[candidate.block] = true;
-            chains_.add(candidate.block);
+            changed_.parts[candidate.block] = candidate.parts;
+            chains_.add(candidate.block, candidate.parts);
         }
         return chains_.total().cycles;
     }
@@ -450,33 +513,65 @@ private:
     ChainCosts chains_;
     ScreenShadow& shadow_;
     ChangedBlocks& changed_;
+    const ScreenPicture& drawn_;
     std::vector<BlockLook> shown_look_;  // what the screen shows, by block
     std::vector<double> drawn_at_;
     std::vector<Candidate> candidates_;
     std::int32_t chosen_at_ = -1, chosen_after_ = -1;  // the frame the choice is for
 };
 
-// A record that changes nothing lasts until a whole redraw begun at its end
-// would be half drawn when the next picture is due, so that the records
-// after a quiet stretch start as pictures do: a cut is then drawn at the
-// same moment of its picture however the records before it fell, and lands
-// half drawn on time. Such a record may end sooner than records otherwise
-// do, so that the next picture is not missed. A record that changes little
-// before a cut holds until then too.
-std::int32_t hold_to_next_picture(const BuildParameters& p, const PacedRecordCost& cost, double lead_ticks,
-                                  std::int32_t w, std::int64_t draw_cycles, WrittenRecord& record)
+// How long before a picture's moment its redraw must begin to land half
+// drawn on time, and whether it changes anything at all.
+struct PictureLead {
+    double ticks = 0.0;
+    bool changes = false;
+};
+
+// A record that changes nothing lasts until the redraw of the next picture
+// that changes something, begun at its end, would be half drawn when that
+// picture is due, so that the records after a quiet stretch start as
+// pictures do: a cut is then drawn at the same moment of its picture however
+// the records before it fell, and lands half drawn on time. Such a record
+// may end sooner than records otherwise do, so that the next picture is not
+// missed. A record that changes little before a cut holds until then too.
+// lead(k) tells of picture k (nothing when a picture failed to load);
+// max_lead is the longest any lead can be.
+std::optional<std::int32_t> hold_to_next_picture(const BuildParameters& p, const PacedRecordCost& cost,
+                                                 const std::function<std::optional<PictureLead>(std::int32_t)>& lead,
+                                                 double max_lead, std::int32_t total_ticks, std::int32_t w,
+                                                 std::int64_t draw_cycles, WrittenRecord& record)
 {
     const double ticks_per_picture = 60.0 / p.picture_rate;
     const std::int32_t least = draw_cycles == 0 ? 1 : record.duration;
-    // The first picture whose cut would begin at the record's least end or
-    // later, and that the record's own drawing and refill leave time for.
-    for (double k = std::floor((w + least + lead_ticks) / ticks_per_picture) - 1.0;; k += 1.0) {
-        const auto start = static_cast<std::int32_t>(std::lround(k * ticks_per_picture - lead_ticks));
-        const std::int32_t held = start - w;
-        if (held < least || (held < record.duration && !cost.lasts(draw_cycles, held))) continue;
+    // The longest the record can last before the sound it refilled runs out.
+    std::int32_t longest = record.duration;
+    while (longest < 255 && cost.refill_steps(draw_cycles, longest + 1) > 0) ++longest;
+    const auto hold = [&](std::int32_t held) -> std::int32_t {
         if (held == record.duration || cost.refill_steps(draw_cycles, held) == 0) return record.duration;
         set_listed_duration(record, held);
         return held;
+    };
+    // The first picture that changes something and whose redraw would begin
+    // at the record's least end or later, and that the record's own drawing
+    // and refill leave time for; one too far off for the sound is reached by
+    // the record after this one.
+    const double first = std::floor((w + least + max_lead) / ticks_per_picture) - 1.0;
+    for (double k = first;; k += 1.0) {
+        const std::optional<PictureLead> picture = lead(static_cast<std::int32_t>(k));
+        if (!picture) return std::nullopt;
+        const auto start = static_cast<std::int32_t>(std::lround(k * ticks_per_picture - picture->ticks));
+        const std::int32_t held = start - w;
+        if (held < least || (held < record.duration && !cost.lasts(draw_cycles, held))) continue;
+        if (w + held > total_ticks || held > 2 * longest) break;
+        if (!picture->changes) continue;
+        return hold(held > longest ? std::max(std::min(held - longest, longest), least) : held);
+    }
+    // None before the clip's end (or far off): the next picture, as if it
+    // were a whole redraw.
+    for (double k = first;; k += 1.0) {
+        const std::int32_t held = static_cast<std::int32_t>(std::lround(k * ticks_per_picture - max_lead)) - w;
+        if (held < least || (held < record.duration && !cost.lasts(draw_cycles, held))) continue;
+        return hold(held);
     }
 }
 
@@ -496,15 +591,22 @@ FrameLoopResult run_paced_frame_loop(const FrameLoopInputs& in, const Palette16&
     if (cache.get(in.frame_schedule[0], result.fault) == nullptr) return result;
     const PictureGeometry geometry = cache.geometry();
     const PacedRecordCost cost(p, geometry.columns * geometry.rows);
-    PacedChooser chooser(in, work, looks, cache, geometry, cost);
-    // A record's tick comes half a tick before its time on average: the first
-    // interrupt, which counts one, comes anywhere in the tick after start-up.
-    const double cut_lead = cost.half_drawn_ticks(chooser.whole().cycles) - 0.5;
     // What the screen shows once each record is drawn: the changed blocks'
     // bytes, and those a run rewrites as they are. Nothing at first but the
     // colours start-up clears.
     ScreenPicture& drawn = work.sources->picture;
     std::memset(&drawn, 0, sizeof drawn);
+    PacedChooser chooser(in, work, looks, cache, geometry, cost, drawn);
+    // A record's tick comes half a tick before its time on average: the first
+    // interrupt, which counts one, comes anywhere in the tick after start-up.
+    // Pictures whose blocks need one table each come sooner than a whole
+    // redraw would, so each picture's own redraw sets its lead.
+    const double whole_lead = cost.half_drawn_ticks(chooser.whole().cycles) - 0.5;
+    const auto lead = [&](std::int32_t k) -> std::optional<PictureLead> {
+        const std::int64_t cycles = chooser.redraw_cycles(p.first_number + std::max(k, 0), result.fault);
+        if (cycles < 0) return std::nullopt;
+        return PictureLead{std::min(cost.half_drawn_ticks(cycles) - 0.5, whole_lead), cycles > 0};
+    };
     std::int32_t write_position = 0;
     std::int32_t w = 0;
     std::optional<WrittenRecord> last;  // of the records accepted
@@ -518,15 +620,22 @@ FrameLoopResult run_paced_frame_loop(const FrameLoopInputs& in, const Palette16&
         result.geometry = geometry;
         write_position = static_cast<std::int32_t>(record.end - work.frame_stream.get());
         if (work.changed->count == 0 && !p.fastest) {
-            record.duration = hold_to_next_picture(p, cost, cut_lead, w, draw_cycles, record);
+            const std::optional<std::int32_t> held =
+                hold_to_next_picture(p, cost, lead, whole_lead, in.total_ticks, w, draw_cycles, record);
+            if (!held) break;
+            record.duration = *held;
         } else if (!p.fastest && w > 0 && draw_cycles <= chooser.whole().cycles / 4 &&
                    w + record.duration <= in.total_ticks) {
             // A record that changes little, followed by one that redraws
             // most of the screen: a cut, which lands half drawn on time when
             // this record holds until then.
             if (!chooser.choose_frame(w + record.duration, write_position, result.fault)) break;
-            if (chooser.chosen().cycles >= chooser.whole().cycles / 2)
-                record.duration = hold_to_next_picture(p, cost, cut_lead, w, draw_cycles, record);
+            if (chooser.chosen().cycles >= chooser.whole().cycles / 2) {
+                const std::optional<std::int32_t> held =
+                    hold_to_next_picture(p, cost, lead, whole_lead, in.total_ticks, w, draw_cycles, record);
+                if (!held) break;
+                record.duration = *held;
+            }
         }
 
         if (!commit_frame(in, w, write_position, true, result)) break;

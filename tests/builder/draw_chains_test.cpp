@@ -50,10 +50,15 @@ std::size_t apply_record(const std::uint8_t* record, Vram& vram)
     return at + 3;  // the runs' end, the duration and the refill steps
 }
 
+struct ChainSpan {
+    std::int32_t first, length;  // first block b, length (along b)
+    std::uint8_t parts = both_parts;  // the tables its blocks change
+};
+
 struct ChainCase {
     const char* name;
     std::int32_t columns, rows;
-    std::vector<std::pair<std::int32_t, std::int32_t>> chains;  // first block b, length (along b)
+    std::vector<ChainSpan> chains;
 };
 
 class ListedRecord : public testing::TestWithParam<ChainCase> {};
@@ -86,13 +91,17 @@ TEST_P(ListedRecord, LeavesTheScreenAsMeantAndCostsWhatWasPlanned)
     ChangedBlocks changed;
     changed.clear();
     std::vector<std::uint16_t> blocks;
-    for (const auto& [first, length] : c.chains)
-        for (std::int32_t b = first; b < first + length; ++b) {
-            changed.flags[static_cast<std::size_t>(b)] = true;
+    std::vector<std::uint8_t> parts_of(screen_blocks, 0);
+    for (const ChainSpan& chain : c.chains)
+        for (std::int32_t b = chain.first; b < chain.first + chain.length; ++b) {
+            const auto at = static_cast<std::size_t>(b);
+            changed.flags[at] = true;
+            changed.parts[at] = chain.parts;
+            parts_of[at] = chain.parts;
             blocks.push_back(static_cast<std::uint16_t>(b));
             for (std::size_t n = 0; n < 8; ++n) {
-                after.pattern[static_cast<std::size_t>(b) * 8 + n] = static_cast<std::uint8_t>(200 + n);
-                after.colour[static_cast<std::size_t>(b) * 8 + n] = static_cast<std::uint8_t>(100 + b % 7 + n);
+                if (chain.parts & pattern_part) after.pattern[at * 8 + n] = static_cast<std::uint8_t>(200 + n);
+                if (chain.parts & colour_part) after.colour[at * 8 + n] = static_cast<std::uint8_t>(100 + b % 7 + n);
             }
         }
 
@@ -103,12 +112,22 @@ TEST_P(ListedRecord, LeavesTheScreenAsMeantAndCostsWhatWasPlanned)
     ChainCosts costs;
     costs.clear();
     for (const std::uint16_t b : blocks) {
-        const DrawCost more = costs.with(b);
-        costs.add(b);
+        const DrawCost more = costs.with(b, parts_of[b]);
+        costs.add(b, parts_of[b]);
         EXPECT_EQ(costs.total().cycles, more.cycles);
     }
+    // (Spans listed one after the other make one chain.)
+    std::vector<ChainSpan> joined;
+    for (const ChainSpan& chain : c.chains) {
+        if (!joined.empty() && joined.back().first + joined.back().length == chain.first) {
+            joined.back().length += chain.length;
+            joined.back().parts = static_cast<std::uint8_t>(joined.back().parts | chain.parts);
+        } else {
+            joined.push_back(chain);
+        }
+    }
     DrawCost expected;
-    for (const auto& chain : c.chains) expected += chain_cost(chain.second);
+    for (const ChainSpan& chain : joined) expected += chain_cost(chain.length, chain.parts);
     EXPECT_EQ(costs.total().cycles, expected.cycles);
     EXPECT_EQ(costs.total().bytes, expected.bytes);
 
@@ -121,6 +140,8 @@ TEST_P(ListedRecord, LeavesTheScreenAsMeantAndCostsWhatWasPlanned)
     ASSERT_TRUE(extent.has_value());
     EXPECT_EQ(extent->bytes, static_cast<std::int64_t>(length));
     EXPECT_EQ(extent->duration, 5);
+    // Every changed block is counted, whichever table its run writes.
+    EXPECT_GE(extent->changed, static_cast<std::int64_t>(blocks.size()));
 
     // Byte by byte: the area as meant, the rest of the tables as it was
     // (0 from start-up), nothing past either table.
@@ -152,7 +173,15 @@ INSTANTIATE_TEST_SUITE_P(
         // A narrow area: a chain ends at its row's end, and the run's last
         // bytes fall outside the area, where the colours are 0.
         ChainCase{"narrow", 14, 24, {{0, 14}, {32 * 5 + 3, 9}, {32 * 23, 14}}},
-        ChainCase{"letterbox", 32, 18, {{0, 32 * 18}}}),
+        ChainCase{"letterbox", 32, 18, {{0, 32 * 18}}},
+        // Chains that change one table: runs of it alone from two blocks
+        // on (a single block is listed, with both); a chain whose blocks
+        // need different tables writes both.
+        ChainCase{"colours_only", 32, 24, {{0, 1, colour_part}, {10, 2, colour_part}, {100, 130, colour_part}}},
+        ChainCase{"patterns_only", 32, 24, {{40, 1, pattern_part}, {50, 3, pattern_part}, {300, 57, pattern_part}}},
+        ChainCase{"mixed", 32, 24,
+                  {{0, 3, colour_part}, {3, 3, pattern_part}, {200, 4, colour_part}, {204, 1, both_parts}}},
+        ChainCase{"colours_only_narrow", 14, 24, {{32 * 2, 14, colour_part}, {32 * 23 + 12, 2, colour_part}}}),
     [](const testing::TestParamInfo<ChainCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

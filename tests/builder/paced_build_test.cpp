@@ -15,6 +15,7 @@
 #include "machine.h"
 #include "picture_pair_writer.h"
 #include "paced_frame_loop.h"
+#include "pixel_rule.h"
 #include "run_build.h"
 
 namespace {
@@ -108,11 +109,15 @@ TEST(PacedBuild, FitsTheWholeClipAndPlaysToItsEnd)
     for (std::size_t b = 0; b < 768; ++b) {
         int latest = -1;
         for (int k = 89; k >= 0 && latest < 0; --k) {
+            // (Pixel for pixel: a block of one colour a line keeps the
+            // patterns that were on screen.)
             bool equal = true;
+            const std::vector<std::uint8_t>& shown = pictures[static_cast<std::size_t>(k)];
             for (std::size_t n = 0; n < 8; ++n) {
                 const std::size_t at = b * 8 + n;
-                equal = equal && machine.vdp().vram()[at] == pictures[static_cast<std::size_t>(k)][7 + at] &&
-                        machine.vdp().vram()[0x2000 + at] == pictures[static_cast<std::size_t>(k)][7 + 0x2000 + at];
+                for (int x = 0; x < 8; ++x)
+                    equal = equal && pixel_colour(machine.vdp().vram()[0x2000 + at], machine.vdp().vram()[at], x) ==
+                                         pixel_colour(shown[7 + 0x2000 + at], shown[7 + at], x);
             }
             if (equal) latest = k;
         }
@@ -228,4 +233,67 @@ TEST(PacedBuild, EveryRecordsRefillLastsUntilTheNext)
         // (Runs of bytes send their samples 514 T-states apart, not 509.)
         EXPECT_GT(played, 27000u) << "the clip's 4 s, but for its last record's ticks";
     }
+}
+
+// A picture whose lines each show one colour (a flash, a title's ground, a
+// fade's black) needs no patterns: its records write the colour table alone,
+// half the bytes and time, and the screen still shows every pixel as the
+// picture has it.
+TEST(PacedBuild, APictureOfOneColourALineIsDrawnByItsColoursAlone)
+{
+    WorkingFolder folder;
+    std::filesystem::create_directories("pictures");
+    RgbPicture picture(256, 192);
+    for (int k = 0; k < 20; ++k) {
+        // White and black by turns, a white line every 16 in the black.
+        for (int y = 0; y < 192; ++y)
+            for (int x = 0; x < 256; ++x) {
+                std::uint8_t* rgb = picture.pixel(x, y);
+                rgb[0] = rgb[1] = rgb[2] = k % 2 == 0 || y % 16 == 3 ? 255 : 0;
+            }
+        ASSERT_TRUE(write_picture_pair(picture, series_base("pictures", "p", k)));
+    }
+    write_sound_files(16000);
+    BuildFormValues form = series_form(0, 19);
+    form.picture_rate = "10";
+    form.mbit = 2;
+    form.choice = BlockChoice::paced;
+    CapturedMessage message;
+    ASSERT_TRUE(run_build(form, message)) << message.text;
+    const std::vector<std::uint8_t> rom = read_file("reelcart.rom");
+
+    // Every record's drawing: no listed block, no run of patterns; and most
+    // pictures' colours written whole, as they take a picture's time at most.
+    const int frames = rom[7] | rom[8] << 8;
+    std::size_t at = 2646 + 256;
+    std::size_t colour_bytes = 0;
+    for (int f = 0; f < frames; ++f) {
+        EXPECT_EQ(rom[at] | rom[at + 1] << 8, 0) << "record " << f << " lists blocks";
+        at += 2;
+        for (std::size_t m = rom[at]; m != 0; m = rom[at]) {
+            EXPECT_NE(rom[at + 2] & 0x20, 0) << "record " << f << " writes patterns";
+            colour_bytes += 11 * m + 8;
+            at += 3 + 11 * m + 8;
+        }
+        at += 3;
+    }
+    // (Both tables would take 10 ticks a picture: fewer than 12 of the 20
+    // could be drawn.)
+    EXPECT_GE(colour_bytes, 15u * 6144u) << "pictures drawn whole";
+
+    // Played to its end, the screen shows the last picture pixel for pixel.
+    MachineConfig config;
+    config.cartridge = rom;
+    Machine machine(config);
+    ASSERT_TRUE(machine.boot());
+    ASSERT_TRUE(machine.run_until_pc(static_cast<std::uint16_t>(engine_16k::symbols::padded_frame_cycle),
+                                     2 * msx_clock_hz));
+    machine.run_for(180 * frame_tstates_60hz);
+    EXPECT_EQ(ram_word(machine, engine_16k::symbols::frames_left), 0);
+    const std::vector<std::uint8_t> last = read_file(series_base("pictures", "p", 19) + ".s02");
+    for (std::size_t n = 0; n < 6144; ++n)
+        for (int x = 0; x < 8; ++x)
+            ASSERT_EQ(pixel_colour(machine.vdp().vram()[0x2000 + n], machine.vdp().vram()[n], x),
+                      pixel_colour(last[7 + 0x2000 + n], last[7 + n], x))
+                << "line " << n << ", pixel " << x;
 }
