@@ -36,13 +36,57 @@ void write_cut_series()
     write_sound_files(30000);
 }
 
-BuildFormValues cut_series_form(BlockChoice choice)
+// The series p0000 to p<last> at 10 pictures a second, in an image of mbit Mbit.
+BuildFormValues series_at_ten(int last, int mbit, BlockChoice choice = BlockChoice::paced)
 {
-    BuildFormValues form = series_form(0, 89);
+    BuildFormValues form = series_form(0, last);
     form.picture_rate = "10";
-    form.mbit = 1;
+    form.mbit = mbit;
     form.choice = choice;
     return form;
+}
+
+BuildFormValues cut_series_form(BlockChoice choice) { return series_at_ten(89, 1, choice); }
+
+// One of make's records as the engine reads it from the image: the number of
+// blocks, then each with its VRAM write address and 16 bytes; then runs of
+// bytes, each with its period count m and address (an m of 0 ends them);
+// the duration and the next record's refill steps.
+struct MadeRecord {
+    std::vector<std::size_t> listed;                        // VRAM address of each listed block
+    std::vector<std::pair<std::size_t, std::size_t>> runs;  // VRAM address and length of each run
+    int duration = 0;
+};
+
+// The image's first records, as many as given (16K type).
+std::vector<MadeRecord> made_records(const std::vector<std::uint8_t>& rom, int count)
+{
+    std::vector<MadeRecord> records;
+    std::size_t at = 2646 + 256;
+    const auto vram = [&](std::size_t address) {
+        return static_cast<std::size_t>(rom[address + 1] - 0x40) << 8 | rom[address];
+    };
+    for (int r = 0; r < count; ++r) {
+        MadeRecord record;
+        const std::size_t changed = rom[at] | rom[at + 1] << 8;
+        for (std::size_t k = 0; k < changed; ++k) record.listed.push_back(vram(at + 2 + 18 * k));
+        at += 2 + 18 * changed;
+        for (std::size_t m = rom[at]; m != 0; m = rom[at]) {
+            record.runs.emplace_back(vram(at + 1), 11 * m + 8);
+            at += 3 + 11 * m + 8;
+        }
+        record.duration = rom[at + 1];
+        at += 3;
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+// Boots the image and runs it to the start of its playback.
+bool starts_playback(Machine& machine)
+{
+    return machine.boot() &&
+           machine.run_until_pc(static_cast<std::uint16_t>(engine_16k::symbols::padded_frame_cycle), 2 * msx_clock_hz);
 }
 
 std::uint64_t fnv1a(const std::vector<std::uint8_t>& bytes)
@@ -86,9 +130,7 @@ TEST(PacedBuild, FitsTheWholeClipAndPlaysToItsEnd)
     MachineConfig config;
     config.cartridge = rom;
     Machine machine(config);
-    ASSERT_TRUE(machine.boot());
-    ASSERT_TRUE(machine.run_until_pc(static_cast<std::uint16_t>(engine_16k::symbols::padded_frame_cycle),
-                                     2 * msx_clock_hz));
+    ASSERT_TRUE(starts_playback(machine));
     EXPECT_EQ(ram_word(machine, engine_16k::symbols::frames_left), frames);
 
     // Every record is drawn within the clip's 540 ticks and the last one's
@@ -140,10 +182,7 @@ TEST(PacedBuild, ATightCartridgeStillDrawsTheFirstPictureWhole)
         ASSERT_TRUE(write_picture_pair(picture, series_base("pictures", "p", k)));
     }
     write_sound_files(110000);
-    BuildFormValues form = series_form(0, 139);
-    form.picture_rate = "10";
-    form.mbit = 1;
-    form.choice = BlockChoice::paced;
+    const BuildFormValues form = series_at_ten(139, 1);
     CapturedMessage message;
     ASSERT_TRUE(run_build(form, message)) << message.text;
 
@@ -152,25 +191,14 @@ TEST(PacedBuild, ATightCartridgeStillDrawsTheFirstPictureWhole)
     // The VRAM bytes the records write (the whole screen: patterns at 0,
     // colours at 0x2000).
     std::vector<bool> written(0x4000, false);
-    std::size_t at = 2646 + 256;
-    for (int ticks = 0; ticks < lead_in_ticks;) {
-        // make's records: the number of blocks, then each with its VRAM
-        // write address and 16 bytes; then runs of bytes, each with its
-        // period count m and address; an m of 0 ends them.
-        const std::size_t changed = rom[at] | rom[at + 1] << 8;
-        for (std::size_t k = 0; k < changed; ++k) {
-            const std::size_t address = at + 2 + 18 * k;
-            const std::size_t vram = static_cast<std::size_t>(rom[address + 1] - 0x40) << 8 | rom[address];
-            for (std::size_t n = 0; n < 8; ++n) written[vram + n] = written[0x2000 + vram + n] = true;
-        }
-        at += 2 + 18 * changed;
-        for (std::size_t m = rom[at]; m != 0; m = rom[at]) {
-            const std::size_t vram = static_cast<std::size_t>(rom[at + 2] - 0x40) << 8 | rom[at + 1];
-            for (std::size_t n = 0; n < 11 * m + 8; ++n) written[vram + n] = true;
-            at += 3 + 11 * m + 8;
-        }
-        ticks += rom[at + 1];
-        at += 3;  // the runs' end, the duration and the next record's refill steps
+    int ticks = 0;
+    for (const MadeRecord& record : made_records(rom, rom[7] | rom[8] << 8)) {
+        if (ticks >= lead_in_ticks) break;
+        for (const std::size_t address : record.listed)
+            for (std::size_t n = 0; n < 8; ++n) written[address + n] = written[0x2000 + address + n] = true;
+        for (const auto& [address, length] : record.runs)
+            for (std::size_t n = 0; n < length; ++n) written[address + n] = true;
+        ticks += record.duration;
     }
     int blank = 0;
     for (std::size_t b = 0; b < 768; ++b)
@@ -199,10 +227,7 @@ TEST(PacedBuild, EveryRecordsRefillLastsUntilTheNext)
         ASSERT_TRUE(write_picture_pair(picture, series_base("pictures", "p", k)));
     }
     write_sound_files(60000);
-    BuildFormValues form = series_form(0, 39);
-    form.picture_rate = "10";
-    form.mbit = 2;
-    form.choice = BlockChoice::paced;
+    const BuildFormValues form = series_at_ten(39, 2);
     CapturedMessage message;
     ASSERT_TRUE(run_build(form, message)) << message.text;
     const std::vector<std::uint8_t> rom = read_file("reelcart.rom");
@@ -213,9 +238,7 @@ TEST(PacedBuild, EveryRecordsRefillLastsUntilTheNext)
         config.cartridge = rom;
         config.hz = hz;
         Machine machine(config);
-        ASSERT_TRUE(machine.boot());
-        ASSERT_TRUE(machine.run_until_pc(static_cast<std::uint16_t>(engine_16k::symbols::padded_frame_cycle),
-                                         2 * msx_clock_hz));
+        ASSERT_TRUE(starts_playback(machine));
         machine.psg().clear_log();
         machine.run_for(5 * msx_clock_hz);
         EXPECT_EQ(ram_word(machine, engine_16k::symbols::frames_left), 0) << "the clip is over";
@@ -254,28 +277,21 @@ TEST(PacedBuild, APictureOfOneColourALineIsDrawnByItsColoursAlone)
         ASSERT_TRUE(write_picture_pair(picture, series_base("pictures", "p", k)));
     }
     write_sound_files(16000);
-    BuildFormValues form = series_form(0, 19);
-    form.picture_rate = "10";
-    form.mbit = 2;
-    form.choice = BlockChoice::paced;
+    const BuildFormValues form = series_at_ten(19, 2);
     CapturedMessage message;
     ASSERT_TRUE(run_build(form, message)) << message.text;
     const std::vector<std::uint8_t> rom = read_file("reelcart.rom");
 
     // Every record's drawing: no listed block, no run of patterns; and most
     // pictures' colours written whole, as they take a picture's time at most.
-    const int frames = rom[7] | rom[8] << 8;
-    std::size_t at = 2646 + 256;
     std::size_t colour_bytes = 0;
-    for (int f = 0; f < frames; ++f) {
-        EXPECT_EQ(rom[at] | rom[at + 1] << 8, 0) << "record " << f << " lists blocks";
-        at += 2;
-        for (std::size_t m = rom[at]; m != 0; m = rom[at]) {
-            EXPECT_NE(rom[at + 2] & 0x20, 0) << "record " << f << " writes patterns";
-            colour_bytes += 11 * m + 8;
-            at += 3 + 11 * m + 8;
+    const std::vector<MadeRecord> records = made_records(rom, rom[7] | rom[8] << 8);
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        EXPECT_TRUE(records[r].listed.empty()) << "record " << r << " lists blocks";
+        for (const auto& [address, length] : records[r].runs) {
+            EXPECT_GE(address, 0x2000u) << "record " << r << " writes patterns";
+            colour_bytes += length;
         }
-        at += 3;
     }
     // (Both tables would take 10 ticks a picture: fewer than 12 of the 20
     // could be drawn.)
@@ -285,9 +301,7 @@ TEST(PacedBuild, APictureOfOneColourALineIsDrawnByItsColoursAlone)
     MachineConfig config;
     config.cartridge = rom;
     Machine machine(config);
-    ASSERT_TRUE(machine.boot());
-    ASSERT_TRUE(machine.run_until_pc(static_cast<std::uint16_t>(engine_16k::symbols::padded_frame_cycle),
-                                     2 * msx_clock_hz));
+    ASSERT_TRUE(starts_playback(machine));
     machine.run_for(180 * frame_tstates_60hz);
     EXPECT_EQ(ram_word(machine, engine_16k::symbols::frames_left), 0);
     const std::vector<std::uint8_t> last = read_file(series_base("pictures", "p", 19) + ".s02");
