@@ -22,13 +22,13 @@ struct SelectionLimits {
 };
 SelectionLimits selection_limits(double image_error);
 
-// The blocks one frame redraws, in the order they were visited.
 // Which tables a changed block's redraw must write, as bits: make's
 // records can write either alone (a block that keeps its colours needs its
 // patterns only; one whose lines each show one colour, its colours only,
 // whatever pattern the screen holds).
 enum TableParts : std::uint8_t { pattern_part = 1, colour_part = 2, both_parts = 3 };
 
+// The blocks one frame redraws, in the order they were visited.
 struct ChangedBlocks {
     std::array<bool, screen_blocks> flags;
     std::array<std::uint8_t, screen_blocks> parts;   // TableParts of each changed block

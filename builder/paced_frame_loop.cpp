@@ -381,12 +381,8 @@ public:
         costs.clear();
         for (std::int32_t i = 0; i < area_blocks_; ++i) {
             const std::uint16_t b = block_of(i);
-            if (picture->sources.blocks.blocks[b] == shadow_.blocks[b]) continue;
-            if (look_distance(shown_look_[b], picture->source_look[b]) -
-                    look_distance(picture->picture_look[b], picture->source_look[b]) <
-                free_gain)
-                continue;
-            costs.add(b, parts_to_draw(drawn_, picture->sources.picture, b));
+            if (picture->sources.blocks.blocks[b] != shadow_.blocks[b] && gain_of(*picture, b) >= free_gain)
+                costs.add(b, parts_to_draw(drawn_, picture->sources.picture, b));
         }
         return costs.total().cycles;
     }
@@ -410,6 +406,14 @@ private:
     std::int64_t first_block_cycles(std::int32_t w, std::int64_t draw_cycles) const
     {
         return PacedRecordCost::first_block_cycles(std::max(refill_steps_of(w, draw_cycles), 1));
+    }
+
+    // How much nearer its source block b comes when the picture's block
+    // replaces what the screen shows.
+    float gain_of(const PacedPicture& picture, std::uint16_t b) const
+    {
+        return look_distance(shown_look_[b], picture.source_look[b]) -
+               look_distance(picture.picture_look[b], picture.source_look[b]);
     }
 
     std::uint16_t block_of(std::int32_t i) const
@@ -470,8 +474,7 @@ private:
             if (picture == nullptr) return false;
             const std::uint16_t b = block_of(i);
             if (picture->sources.blocks.blocks[b] == shadow_.blocks[b]) continue;
-            const float gain = look_distance(shown_look_[b], picture->source_look[b]) -
-                               look_distance(picture->picture_look[b], picture->source_look[b]);
+            const float gain = gain_of(*picture, b);
             if (gain >= free_gain)
                 candidates_.push_back({gain, b, parts_to_draw(drawn_, picture->sources.picture, b), picture});
         }
@@ -610,6 +613,13 @@ FrameLoopResult run_paced_frame_loop(const FrameLoopInputs& in, const Palette16&
     std::int32_t write_position = 0;
     std::int32_t w = 0;
     std::optional<WrittenRecord> last;  // of the records accepted
+    // False when a picture failed to load.
+    const auto hold = [&](std::int64_t draw_cycles, WrittenRecord& record) {
+        const std::optional<std::int32_t> held =
+            hold_to_next_picture(p, cost, lead, whole_lead, in.total_ticks, w, draw_cycles, record);
+        if (held) record.duration = *held;
+        return held.has_value();
+    };
 
     while (w <= in.total_ticks) {
         if (!chooser.choose_frame(w, write_position, result.fault)) break;
@@ -620,22 +630,14 @@ FrameLoopResult run_paced_frame_loop(const FrameLoopInputs& in, const Palette16&
         result.geometry = geometry;
         write_position = static_cast<std::int32_t>(record.end - work.frame_stream.get());
         if (work.changed->count == 0 && !p.fastest) {
-            const std::optional<std::int32_t> held =
-                hold_to_next_picture(p, cost, lead, whole_lead, in.total_ticks, w, draw_cycles, record);
-            if (!held) break;
-            record.duration = *held;
+            if (!hold(draw_cycles, record)) break;
         } else if (!p.fastest && w > 0 && draw_cycles <= chooser.whole().cycles / 4 &&
                    w + record.duration <= in.total_ticks) {
             // A record that changes little, followed by one that redraws
             // most of the screen: a cut, which lands half drawn on time when
             // this record holds until then.
             if (!chooser.choose_frame(w + record.duration, write_position, result.fault)) break;
-            if (chooser.chosen().cycles >= chooser.whole().cycles / 2) {
-                const std::optional<std::int32_t> held =
-                    hold_to_next_picture(p, cost, lead, whole_lead, in.total_ticks, w, draw_cycles, record);
-                if (!held) break;
-                record.duration = *held;
-            }
+            if (chooser.chosen().cycles >= chooser.whole().cycles / 2 && !hold(draw_cycles, record)) break;
         }
 
         if (!commit_frame(in, w, write_position, true, result)) break;
