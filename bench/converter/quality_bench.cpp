@@ -50,6 +50,7 @@ struct Result {
     double period_average = NAN;  // dB
     double in_band = NAN;         // dB, the model
     double machine = NAN;         // dB, in band on the test machine
+    double timing = NAN;          // dB, the model's heard signal over what the machine plays differently
     double gain = NAN;            // heard level per unit of input, on the test machine
     double seconds = 0;        // processor time
     double audio_seconds = 0;  // of the input
@@ -61,15 +62,41 @@ struct Signal {
     std::function<std::vector<std::int16_t>(std::size_t)> make;
 };
 
+struct OnMachine {
+    HeardComparison heard;
+    double timing_db = NAN;
+};
+
+// The model's in-band signal of a stream over what the machine plays
+// differently, sample by sample, in dB: what the engine's uneven sample
+// spacing while it draws (502 T-states a block, 69 more at each bitmap
+// byte's end, where the model counts 509 throughout) costs any stream made
+// without knowing where the pictures will fall. No stream can be heard on
+// the machine much above this figure.
+double timing_db(std::span<const double> model, std::span<const double> machine)
+{
+    double mean = 0, n = 0;
+    for (std::size_t i = start_left_out; i < model.size(); ++i) mean += model[i], n += 1;
+    if (n == 0) return NAN;
+    mean /= n;
+    double signal = 0, noise = 0;
+    for (std::size_t i = start_left_out; i < model.size(); ++i) {
+        signal += (model[i] - mean) * (model[i] - mean);
+        noise += (machine[i] - model[i]) * (machine[i] - model[i]);
+    }
+    return 10.0 * std::log10(signal / std::max(noise, 1e-30));
+}
+
 // In band on the test machine, over the first samples of a stream.
-HeardComparison on_machine(const std::vector<std::int16_t>& input, std::span<const std::uint8_t> stream,
-                           const VolumeTable& table, std::size_t count)
+OnMachine on_machine(const std::vector<std::int16_t>& input, std::span<const std::uint8_t> stream,
+                     const VolumeTable& table, std::size_t count)
 {
     count = std::min(count, stream.size());
     const MachinePlayback played = play_on_test_machine(stream.first(count), table);
     if (played.in_band.size() < count) return {};
-    return in_band(std::span(input).first(count),
-                   std::vector<double>(played.in_band.begin(), played.in_band.begin() + static_cast<std::ptrdiff_t>(count)));
+    const std::vector<double> machine(played.in_band.begin(), played.in_band.begin() + static_cast<std::ptrdiff_t>(count));
+    const std::vector<double> model = heard_levels(stream.first(count), table);
+    return {in_band(std::span(input).first(count), machine), timing_db(model, machine)};
 }
 
 Result convert(const Signal& signal, std::size_t n, std::size_t machine_count, bool quality, bool measure)
@@ -96,9 +123,10 @@ Result convert(const Signal& signal, std::size_t n, std::size_t machine_count, b
     if (!measure) return result;
     result.period_average = period_average_snr_db(input, stream, table);
     result.in_band = in_band(input, stream, table).snr_db;
-    const HeardComparison machine = on_machine(input, stream, table, machine_count);
-    result.machine = machine.snr_db;
-    result.gain = machine.gain;
+    const OnMachine machine = on_machine(input, stream, table, machine_count);
+    result.machine = machine.heard.snr_db;
+    result.gain = machine.heard.gain;
+    result.timing = machine.timing_db;
     return result;
 }
 
@@ -178,27 +206,30 @@ int main(int argc, char** argv)
                 "avg: each sample period's mean level under the write timing (the earlier measure), best gain.\n"
                 "The first 60 ms (the rise from the engine's silent start) are left out of all three.\n\n",
                 seconds, rate, n, machine_seconds);
-    std::printf("%-12s | %8s %8s %8s | %8s %8s %8s %6s | %7s %7s | %6s %6s\n", "", "exact", "exact", "exact",
-                "quality", "quality", "quality", "", "exact", "quality", "exact", "qual.");
-    std::printf("%-12s | %8s %8s %8s | %8s %8s %8s %6s | %7s %7s | %6s %6s\n", "input", "avg dB", "band dB",
-                "MSX dB", "avg dB", "band dB", "MSX dB", "gain", "xRT", "xRT", "MiB", "MiB");
+    std::printf("%-12s | %8s %8s %8s %7s | %8s %8s %8s %7s %6s | %7s %7s | %6s %6s\n", "", "exact", "exact",
+                "exact", "exact", "quality", "quality", "quality", "quality", "", "exact", "quality", "exact", "qual.");
+    std::printf("%-12s | %8s %8s %8s %7s | %8s %8s %8s %7s %6s | %7s %7s | %6s %6s\n", "input", "avg dB", "band dB",
+                "MSX dB", "timing", "avg dB", "band dB", "MSX dB", "timing", "gain", "xRT", "xRT", "MiB", "MiB");
     for (const Signal& signal : signals) {
         const Result exact = in_child(signal, n, machine_count, false);
         const Result quality = in_child(signal, n, machine_count, true);
-        std::printf("%-12s | %8.1f %8.1f %8.1f | %8.1f %8.1f %8.1f %6.2f | %7.1f %7.1f | %6.1f %6.1f\n", signal.name,
-                    exact.period_average, exact.in_band, exact.machine, quality.period_average, quality.in_band,
-                    quality.machine, quality.gain, exact.audio_seconds / exact.seconds, quality.audio_seconds / quality.seconds,
-                    exact.rss_mib, quality.rss_mib);
+        std::printf("%-12s | %8.1f %8.1f %8.1f %7.1f | %8.1f %8.1f %8.1f %7.1f %6.2f | %7.1f %7.1f | %6.1f %6.1f\n",
+                    signal.name, exact.period_average, exact.in_band, exact.machine, exact.timing, quality.period_average,
+                    quality.in_band, quality.machine, quality.timing, quality.gain, exact.audio_seconds / exact.seconds,
+                    quality.audio_seconds / quality.seconds, exact.rss_mib, quality.rss_mib);
     }
     if (long_seconds > 0) {
         const auto long_n = static_cast<std::size_t>(long_seconds * rate);
         const Result exact = in_child(signals[0], long_n, 0, false, false);
         const Result quality = in_child(signals[0], long_n, 0, true, false);
-        std::printf("%-12s | %8s %8s %8s | %8s %8s %8s %6s | %7.1f %7.1f | %6.1f %6.1f\n", "music, long", "", "", "",
-                    "", "", "", "", exact.audio_seconds / exact.seconds, quality.audio_seconds / quality.seconds, exact.rss_mib,
-                    quality.rss_mib);
+        std::printf("%-12s | %8s %8s %8s %7s | %8s %8s %8s %7s %6s | %7.1f %7.1f | %6.1f %6.1f\n", "music, long", "",
+                    "", "", "", "", "", "", "", "", exact.audio_seconds / exact.seconds,
+                    quality.audio_seconds / quality.seconds, exact.rss_mib, quality.rss_mib);
     }
-    std::printf("\ngain: the quality search's heard level per unit of input on the MSX (the exact search's is 1).\n"
+    std::printf("\ntiming: on the MSX, the model's in-band signal of the same stream over what the machine\n"
+                "plays differently (its samples' uneven spacing while it draws): no stream made without knowing\n"
+                "where the pictures fall is heard on the MSX much above it.\n"
+                "gain: the quality search's heard level per unit of input on the MSX (the exact search's is 1).\n"
                 "Goals (MSX, in band): quality >= 30 dB on music-like, >= 27 dB on speech-like, >= 10 dB above\n"
                 "exact on those, >= 8 dB above exact on every other input; >= 10x real time. Peak RSS here is\n"
                 "the search's in memory; memory_bench measures the command on an hour (goal < 50 MiB).\n");
