@@ -51,6 +51,18 @@ using Lanes = float __attribute__((vector_size(16)));
 using LaneMask = std::int32_t __attribute__((vector_size(16)));
 using Lanes8 = float __attribute__((vector_size(32)));
 
+// Eight pixels' OKLab values or changes, component by component.
+struct LabLanes {
+    Lanes8 l, a, b;
+};
+
+// What a row's pixels all showing one colour would change: v, u and first
+// in the pair trial's terms.
+struct ColourPart {
+    LabLanes seen, v, u;
+    float first = 0.0f;
+};
+
 float sum_of(const Lanes8& x) { return ((x[0] + x[1]) + (x[2] + x[3])) + ((x[4] + x[5]) + (x[6] + x[7])); }
 
 // The least of first + Σ P_i step_i + Σ_{i<j} P_i P_j both_ij over the 256
@@ -202,7 +214,8 @@ void PatternRefiner::add_change(int x, int y, const Lab& u)
 }
 
 bool PatternRefiner::try_pairs_in_block_row(int block_row, std::vector<RowPattern>& rows,
-                                            const std::vector<RowHistory>& history, float row_margin)
+                                            const std::vector<RowHistory>& history, float row_margin,
+                                            const std::vector<NearPairs>& near_pairs)
 {
     // When pixel i of a row changes by u_i, Σ |e|² changes by
     //   Σ_i 2 u_i · (g ⋆ e)_i + Σ_ij u_i · u_j k(i − j),
@@ -224,21 +237,31 @@ bool PatternRefiner::try_pairs_in_block_row(int block_row, std::vector<RowPatter
         for (int bx = 0; bx < columns; ++bx) {
             const auto index = static_cast<std::size_t>(y * columns + bx);
             if (history[index] == RowHistory::shown_same_source) continue;
-            // The row's own pair and its neighbours', each once; a single
-            // colour is one of any pair's patterns.
-            std::array<std::array<std::uint8_t, 2>, 5> pairs;
+            // The row's own pair, its neighbours' and, when it is fresh, its
+            // near ones, each once (in either order: a pair's patterns are
+            // the other order's inverted); a single colour is one of any
+            // pair's patterns.
+            std::array<ColourPair, 5 + most_near_pairs> pairs;
             int count = 0;
-            const auto add = [&](const RowPattern& r) {
-                if (r.first == r.second) return;
-                for (int k = 0; k < count; ++k)
-                    if (pairs[static_cast<std::size_t>(k)] == std::array<std::uint8_t, 2>{r.first, r.second}) return;
-                pairs[static_cast<std::size_t>(count++)] = {r.first, r.second};
+            const auto add = [&](std::uint8_t first, std::uint8_t second) {
+                if (first == second) return;
+                for (int k = 0; k < count; ++k) {
+                    const ColourPair& p = pairs[static_cast<std::size_t>(k)];
+                    if ((p[0] == first && p[1] == second) || (p[0] == second && p[1] == first)) return;
+                }
+                pairs[static_cast<std::size_t>(count++)] = {first, second};
             };
-            add(rows[index]);
-            if (y > 0) add(rows[index - static_cast<std::size_t>(columns)]);
-            if (y + 1 < height_) add(rows[index + static_cast<std::size_t>(columns)]);
-            if (bx > 0) add(rows[index - 1]);
-            if (bx + 1 < columns) add(rows[index + 1]);
+            const auto add_row = [&](const RowPattern& r) { add(r.first, r.second); };
+            add_row(rows[index]);
+            if (y > 0) add_row(rows[index - static_cast<std::size_t>(columns)]);
+            if (y + 1 < height_) add_row(rows[index + static_cast<std::size_t>(columns)]);
+            if (bx > 0) add_row(rows[index - 1]);
+            if (bx + 1 < columns) add_row(rows[index + 1]);
+            if (history[index] == RowHistory::fresh && !near_pairs.empty())
+                for (const ColourPair& p : near_pairs[index]) {
+                    if (p[0] == 0) break;
+                    add(p[0], p[1]);
+                }
             if (count == 0) continue;
 
             RowPattern& row = rows[index];
@@ -252,30 +275,49 @@ bool PatternRefiner::try_pairs_in_block_row(int block_row, std::vector<RowPatter
             }
             float best = history[index] == RowHistory::shown ? -row_margin : 0.0f;
             RowPattern chosen = row;
-            for (int t = 0; t < count; ++t) {
-                const std::array<std::uint8_t, 2>& pair = pairs[static_cast<std::size_t>(t)];
-                // Pixel i showing the pair's first colour instead of what it
-                // shows changes by v_i; showing its second instead, by v_i + w_i.
-                Lanes8 vl, va, vb, wl, wa, wb;
+            // Each pixel's slope times each colour the pairs use, and what
+            // every pixel showing that colour alone changes, worked out once
+            // for all the pairs.
+            LabLanes shown;
+            for (std::size_t i = 0; i < 8; ++i) {
+                const Lab v = slope_[at + i].times(colours_[now[i]]);
+                shown.l[i] = v.l, shown.a[i] = v.a, shown.b[i] = v.b;
+            }
+            std::array<ColourPart, 16> parts;
+            std::uint16_t worked_out = 0;
+            const auto part_of = [&](std::uint8_t colour) -> const ColourPart& {
+                ColourPart& c = parts[colour];
+                if ((worked_out >> colour & 1) != 0) return c;
+                worked_out = static_cast<std::uint16_t>(worked_out | 1u << colour);
                 for (std::size_t i = 0; i < 8; ++i) {
-                    const LinearRgb& from = colours_[now[i]];
-                    const LinearRgb& to = colours_[pair[0]];
-                    const LinearRgb& other = colours_[pair[1]];
-                    const Lab v = slope_[at + i].times({to.r - from.r, to.g - from.g, to.b - from.b});
-                    const Lab w = slope_[at + i].times({other.r - to.r, other.g - to.g, other.b - to.b});
-                    vl[i] = v.l, va[i] = v.a, vb[i] = v.b, wl[i] = w.l, wa[i] = w.a, wb[i] = w.b;
+                    const Lab v = slope_[at + i].times(colours_[colour]);
+                    c.seen.l[i] = v.l, c.seen.a[i] = v.a, c.seen.b[i] = v.b;
                 }
-                // The change as first + Σ P_i step_i + Σ_{i<j} P_i P_j both_ij;
-                // u_i = Σ_j 2 k(i − j) v_j is what the other pixels' v bring.
-                Lanes8 ul{}, ua{}, ub{};
+                // Pixel i showing this colour instead of what it shows
+                // changes by v_i; u_i = Σ_j 2 k(i − j) v_j is what the other
+                // pixels' v bring, and first the change of them all.
+                c.v = LabLanes{c.seen.l - shown.l, c.seen.a - shown.a, c.seen.b - shown.b};
+                c.u = LabLanes{};
                 for (std::size_t j = 0; j < 8; ++j) {
-                    ul += apart[j] * vl[j];
-                    ua += apart[j] * va[j];
-                    ub += apart[j] * vb[j];
+                    c.u.l += apart[j] * c.v.l[j];
+                    c.u.a += apart[j] * c.v.a[j];
+                    c.u.b += apart[j] * c.v.b[j];
                 }
-                const Lanes8 vv = vl * vl + va * va + vb * vb;
-                const float first =
-                    sum_of(2.0f * (vl * el + va * ea + vb * eb) + self * vv + 0.5f * (vl * ul + va * ua + vb * ub));
+                const Lanes8 vv = c.v.l * c.v.l + c.v.a * c.v.a + c.v.b * c.v.b;
+                c.first = sum_of(2.0f * (c.v.l * el + c.v.a * ea + c.v.b * eb) + self * vv +
+                                 0.5f * (c.v.l * c.u.l + c.v.a * c.u.a + c.v.b * c.u.b));
+                return c;
+            };
+            for (int t = 0; t < count; ++t) {
+                const ColourPair& pair = pairs[static_cast<std::size_t>(t)];
+                // With the pair's first colour everywhere, pixel i showing
+                // its second instead changes by w_i more.
+                const ColourPart& to = part_of(pair[0]);
+                const LabLanes& other = part_of(pair[1]).seen;
+                const Lanes8 &vl = to.v.l, &va = to.v.a, &vb = to.v.b, &ul = to.u.l, &ua = to.u.a, &ub = to.u.b;
+                const float first = to.first;
+                const Lanes8 wl = other.l - to.seen.l, wa = other.a - to.seen.a, wb = other.b - to.seen.b;
+                // The change as first + Σ P_i step_i + Σ_{i<j} P_i P_j both_ij.
                 const Lanes8 step = 2.0f * (wl * el + wa * ea + wb * eb) +
                                     self * (wl * (2.0f * vl + wl) + wa * (2.0f * va + wa) + wb * (2.0f * vb + wb)) +
                                     (wl * ul + wa * ua + wb * ub);
@@ -342,7 +384,7 @@ void PatternRefiner::sweep(int threads, int most, const Search& search)
 
 void PatternRefiner::refine(const SourceFrame& frame, std::vector<RowPattern>& rows,
                             const std::vector<RowHistory>& history, float margin, float row_margin, int threads,
-                            bool try_pairs)
+                            bool try_pairs, const std::vector<NearPairs>& near_pairs)
 {
     // A few passes of swaps, which do most of the work cheaply; then one
     // sweep of whole rows, for what single swaps cannot reach; then swaps
@@ -354,7 +396,7 @@ void PatternRefiner::refine(const SourceFrame& frame, std::vector<RowPattern>& r
     const auto swaps = [&](int block_row) { return search_block_row(block_row, rows, margin); };
     if (try_pairs) {
         sweep(threads, 2, swaps);
-        sweep(threads, 1, [&](int block_row) { return try_pairs_in_block_row(block_row, rows, history, row_margin); });
+        sweep(threads, 1, [&](int block_row) { return try_pairs_in_block_row(block_row, rows, history, row_margin, near_pairs); });
     }
     sweep(threads, most_passes, swaps);
 }

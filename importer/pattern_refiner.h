@@ -16,7 +16,10 @@
 // colours. So each row also tries all 256 patterns of its own pair and of
 // the pairs of the rows above, below and beside it (which a blurred edge or
 // gradient often wants to continue), all its 8 pixels at once, and takes the
-// best of them when it lowers the error.
+// best of them when it lowers the error. A fresh row also tries the pairs
+// whose lines pass near its pixels (the row search finds them): under the
+// blur a pair of colours farther apart (black and cyan for a dark teal)
+// often dithers a row better than the two nearest colours can.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -31,6 +34,12 @@ struct RowPattern {
     std::uint8_t second = 1;
     std::uint8_t bits = 0;
 };
+
+// Pairs of colours a fresh row also tries whole, beside its own and its
+// neighbours'; an entry whose first colour is 0 ends the list.
+using ColourPair = std::array<std::uint8_t, 2>;
+inline constexpr std::size_t most_near_pairs = 12;
+using NearPairs = std::array<ColourPair, most_near_pairs>;
 
 // What a row held before the refiner sees it.
 enum class RowHistory : std::uint8_t {
@@ -51,9 +60,11 @@ public:
     // does not move pixels that were already placed well. try_pairs: rows
     // also try their own and their neighbours' pairs whole, as history (as
     // rows) allows; a row shown last time changes so only for more than
-    // row_margin. The result is the same for any thread count.
+    // row_margin; a fresh row tries its near pairs too (one list per row, or
+    // none). The result is the same for any thread count.
     void refine(const SourceFrame& frame, std::vector<RowPattern>& rows, const std::vector<RowHistory>& history,
-                float margin, float row_margin, int threads, bool try_pairs);
+                float margin, float row_margin, int threads, bool try_pairs,
+                const std::vector<NearPairs>& near_pairs = {});
 
 private:
     std::array<LinearRgb, 16> colours_;
@@ -69,9 +80,9 @@ private:
     void prepare(const SourceFrame& frame, const std::vector<RowPattern>& rows, int threads);
     // Whether any pixel swapped.
     bool search_block_row(int block_row, std::vector<RowPattern>& rows, float margin);
-    // Each row's best pattern of its own and its neighbours' pairs; whether any row changed.
+    // Each row's best pattern of its own, its neighbours' and its near pairs; whether any row changed.
     bool try_pairs_in_block_row(int block_row, std::vector<RowPattern>& rows, const std::vector<RowHistory>& history,
-                                float row_margin);
+                                float row_margin, const std::vector<NearPairs>& near_pairs);
     // The shown colour of pixel (x, y) changes by u (OKLab, through the slope).
     void add_change(int x, int y, const Lab& u);
     // Block rows in phases on a team of threads, until a sweep changes

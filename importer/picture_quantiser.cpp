@@ -1,6 +1,7 @@
 #include "picture_quantiser.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -100,6 +101,7 @@ struct PictureQuantiser::State {
     std::vector<RowPattern> patterns;  // the ordered dither's rows, [y × columns + bx]
     std::vector<RowHistory> history;   // [y × columns + bx]
     std::vector<std::uint8_t> same_source;  // nonzero where a row's source bytes are as last time, [y × columns + bx]
+    std::vector<NearPairs> near_pairs;      // what the refiner tries beside a row's own pair (refining only)
     std::vector<std::uint8_t> previous_source;  // the last frame's bytes (refining only)
 
     explicit State(const QuantiserSettings& s)
@@ -128,10 +130,20 @@ struct PictureQuantiser::State {
             }
     }
 
-    RowChoice choose(const RowPixels& p, RowMemory& row)
+    // near, when given, takes the pairs whose lines pass near the row.
+    RowChoice choose(const RowPixels& p, RowMemory& row, NearPairs* near = nullptr)
     {
         const int previous = settings.hold_rows ? row.mix : -1;
         const RowSearchResult found = search.search(p, previous);
+        if (near != nullptr) {
+            std::size_t k = 0;
+            for (std::size_t word = 0; word < found.near_pairs.size(); ++word)
+                for (std::uint64_t bits = found.near_pairs[word]; bits != 0 && k < most_near_pairs; bits &= bits - 1) {
+                    const PairMix& mix = table.mixes[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
+                    (*near)[k++] = {mix.first, mix.second};
+                }
+            if (k < most_near_pairs) (*near)[k] = {0, 0};
+        }
         // A row the screen can show exactly is always shown exactly.
         if (previous >= 0 && found.best.mix != previous && found.best.cost > 0.0f &&
             found.previous.cost <= found.best.cost * (1.0f + hold_row_relative) + hold_row_absolute)
@@ -157,7 +169,7 @@ struct PictureQuantiser::State {
                     p.b[v] += carry.b[v];
                 }
                 RowMemory& row = memory[at];
-                RowChoice choice = choose(p, row);
+                RowChoice choice = choose(p, row, near_pairs.empty() ? nullptr : &near_pairs[at]);
                 const PairMix& mix = table.mixes[static_cast<std::size_t>(choice.mix)];
                 const bool held = settings.hold_rows && choice.mix == row.mix;
                 if (held && choice.cost > 0.0f) {
@@ -287,6 +299,8 @@ ScreenPicture PictureQuantiser::quantise(const SourceFrame& frame)
         s.patterns.resize(s.memory.size());
         s.history.resize(s.memory.size());
         s.same_source.resize(s.memory.size());
+        const bool near = s.refining() && s.settings.try_row_pairs && s.settings.try_near_pairs;
+        s.near_pairs.resize(near ? s.memory.size() : 0);
     }
     ScreenPicture picture{};
     const bool diffuse = s.settings.dither == DitherMode::diffusion;
@@ -306,7 +320,7 @@ ScreenPicture PictureQuantiser::quantise(const SourceFrame& frame)
     if (diffuse) return picture;
     if (s.refining()) {
         s.refiner.refine(frame, s.patterns, s.history, refine_margin, row_trial_margin, s.settings.threads,
-                         s.settings.try_row_pairs);
+                         s.settings.try_row_pairs, s.near_pairs);
         s.previous_source = frame.rgb;
     }
     for (int y = 0; y < s.height; ++y)

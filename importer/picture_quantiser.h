@@ -30,6 +30,9 @@ struct QuantiserSettings {
     // … and let each row try every pattern of its own pair and of its
     // neighbours' pairs, all its pixels at once, which single swaps cannot.
     bool try_row_pairs = true;
+    // … and, for a row not shown before, the pairs whose lines pass near its
+    // pixels too: under the blur a pair farther apart often dithers it better.
+    bool try_near_pairs = true;
     // Worker threads, each taking a band of rows; the picture is the same for any count.
     int threads = 2;
     // Ordered dither: the share of each pixel's error (in OKLab) added to the

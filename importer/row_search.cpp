@@ -109,6 +109,7 @@ RowSearch::RowSearch(const PairMixTable& table) : table_(table), count_(static_c
         dll_[g][lane] = d.l * d.l, daa_[g][lane] = d.a * d.a, dbb_[g][lane] = d.b * d.b;
         dla_[g][lane] = 2.0f * d.l * d.a, dlb_[g][lane] = 2.0f * d.l * d.b, dab_[g][lane] = 2.0f * d.a * d.b;
         bend32_[g][lane] = 32.0f * mix.bend * mix.bend;
+        is_pair_[g][lane] = mix.first != mix.second ? -1 : 0;
     }
 }
 
@@ -143,6 +144,12 @@ RowSearchResult RowSearch::search(const RowPixels& p, int previous) const
     while (line[static_cast<std::size_t>(guess) / 4][guess % 4] != least) ++guess;
 
     RowSearchResult result;
+    const Float4 near = splat(least * near_line_ratio + near_line_slack);
+    for (std::size_t g = 0; g < used_groups; ++g) {
+        const Int4 in = (line[g] <= near) & is_pair_[g];
+        for (int lane = 0; lane < 4; ++lane)
+            if (in[lane] != 0) result.near_pairs[g / 16] |= std::uint64_t{1} << (g % 16 * 4 + static_cast<std::size_t>(lane));
+    }
     RowChoice& best = result.best;
     best.mix = guess;
     best.cost = row_cost(table_.mixes[static_cast<std::size_t>(guess)], p, best.level.data());

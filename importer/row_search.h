@@ -34,6 +34,11 @@ struct RowChoice {
 struct RowSearchResult {
     RowChoice best;
     RowChoice previous;  // the previous mix at its best levels, when one was given
+    // Bit m set: mix m is a pair whose line passes near the row's pixels
+    // (within near_line_ratio of the nearest line, plus a little): the
+    // pairs worth trying under the eye's blur, where a pair of colours
+    // farther apart can dither what the nearest pair cannot.
+    std::array<std::uint64_t, 2> near_pairs{};
 };
 
 class RowSearch {
@@ -49,6 +54,9 @@ public:
 
     const PairMixTable& table() const { return table_; }
 
+    static constexpr float near_line_ratio = 3.0f;
+    static constexpr float near_line_slack = 0.005f;  // squared OKLab over the row's 8 pixels
+
 private:
     static constexpr std::size_t groups = 32;  // of four mixes; room for 128
     const PairMixTable& table_;
@@ -57,4 +65,5 @@ private:
     // doubled), and 32 bend², what the first bound's test needs of the bend.
     std::array<Float4, groups> ol_{}, oa_{}, ob_{}, o2_{}, dl_{}, da_{}, db_{}, od_{}, inverse_length2_{};
     std::array<Float4, groups> dll_{}, daa_{}, dbb_{}, dla_{}, dlb_{}, dab_{}, bend32_{};
+    std::array<Int4, groups> is_pair_{};  // all ones for a mix of two colours
 };

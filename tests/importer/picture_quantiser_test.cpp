@@ -229,39 +229,88 @@ TEST(RowPairTrials, BringWhatTheEyeSeesNearerTheSource)
     }
 }
 
-// The trials must not make a still picture under fresh noise shimmer more:
-// the share of 8 × 8 blocks that change from picture to picture stays at
-// most what it is without them (a row shown last time changes its pair or
-// pattern only for a clear gain).
+// A flat field of one colour between the palette's, at every step of a ramp
+// from one colour to another: rows whose nearest pair dithers them less well
+// than a pair farther apart.
+SourceFrame flat_steps(int width, int height, std::array<int, 3> from, std::array<int, 3> to)
+{
+    SourceFrame frame{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * 3))};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const double t = static_cast<double>(x / 32) / (width / 32 - 1);
+            for (std::size_t k = 0; k < 3; ++k)
+                frame.rgb[static_cast<std::size_t>((y * width + x) * 3) + k] =
+                    static_cast<std::uint8_t>(std::lround(from[k] + t * (to[k] - from[k])));
+        }
+    return frame;
+}
+
+// A fresh row also tries the pairs whose lines pass near it: what the eye
+// sees comes nearer the source again, on dark and muted flats, ramps, soft
+// edges and noisy texture.
+TEST(NearPairTrials, BringWhatTheEyeSeesNearerTheSource)
+{
+    const struct {
+        const char* name;
+        SourceFrame frame;
+        double at_most;  // of the distance without them
+    } pictures[] = {{"dark teal steps", flat_steps(256, 192, {10, 30, 40}, {40, 90, 90}), 0.995},
+                    {"muted steps", flat_steps(256, 192, {120, 100, 80}, {90, 120, 150}), 0.995},
+                    {"ramps", smooth_ramps(256, 192, 0), 0.995},
+                    {"soft discs", soft_discs(256, 192), 0.998},
+                    {"photo-like", photo_like(256, 192, 3), 0.998}};
+    for (const auto& [name, frame, at_most] : pictures) {
+        double distance[2];
+        for (int near = 0; near < 2; ++near) {
+            QuantiserSettings settings;
+            settings.try_near_pairs = near == 1;
+            distance[near] = seen_distance(frame, settings);
+        }
+        EXPECT_LT(distance[1], distance[0] * at_most)
+            << name << ": without " << distance[0] << ", with " << distance[1];
+    }
+}
+
+// Neither kind of trial may make a still picture under fresh noise shimmer
+// more: the share of 8 × 8 blocks that change from picture to picture stays
+// at most what it is without it (a row shown last time changes its pair or
+// pattern only for a clear gain, and tries no near pairs).
 TEST(RowPairTrials, KeepAStillPictureUnderNoiseStill)
 {
     const SourceFrame still = soft_discs(256, 192);
-    double share[2];
-    for (int trials = 0; trials < 2; ++trials) {
-        QuantiserSettings settings;
-        settings.try_row_pairs = trials == 1;
-        PictureQuantiser quantiser(settings);
-        std::mt19937 random(17);
-        ScreenPicture previous{};
-        int changed = 0, compared = 0;
-        for (int n = 0; n < 8; ++n) {
-            SourceFrame frame = still;
-            for (std::uint8_t& v : frame.rgb)
-                v = static_cast<std::uint8_t>(std::clamp(static_cast<int>(v) + static_cast<int>(random() % 7) - 3, 0, 255));
-            const ScreenPicture picture = quantiser.quantise(frame);
-            if (n > 0)
-                for (std::size_t block = 0; block < 768; ++block, ++compared)
-                    changed += std::equal(&picture.pattern[block * 8], &picture.pattern[block * 8 + 8],
-                                          &previous.pattern[block * 8]) &&
-                                       std::equal(&picture.colour[block * 8], &picture.colour[block * 8 + 8],
-                                                  &previous.colour[block * 8])
-                                   ? 0
-                                   : 1;
-            previous = picture;
+    const struct {
+        const char* name;
+        bool QuantiserSettings::*trial;
+    } trials[] = {{"row pairs", &QuantiserSettings::try_row_pairs}, {"near pairs", &QuantiserSettings::try_near_pairs}};
+    for (const auto& [name, trial] : trials) {
+        double share[2];
+        for (int on = 0; on < 2; ++on) {
+            QuantiserSettings settings;
+            settings.*trial = on == 1;
+            PictureQuantiser quantiser(settings);
+            std::mt19937 random(17);
+            ScreenPicture previous{};
+            int changed = 0, compared = 0;
+            for (int n = 0; n < 8; ++n) {
+                SourceFrame frame = still;
+                for (std::uint8_t& v : frame.rgb)
+                    v = static_cast<std::uint8_t>(
+                        std::clamp(static_cast<int>(v) + static_cast<int>(random() % 7) - 3, 0, 255));
+                const ScreenPicture picture = quantiser.quantise(frame);
+                if (n > 0)
+                    for (std::size_t block = 0; block < 768; ++block, ++compared)
+                        changed += std::equal(&picture.pattern[block * 8], &picture.pattern[block * 8 + 8],
+                                              &previous.pattern[block * 8]) &&
+                                           std::equal(&picture.colour[block * 8], &picture.colour[block * 8 + 8],
+                                                      &previous.colour[block * 8])
+                                       ? 0
+                                       : 1;
+                previous = picture;
+            }
+            share[on] = static_cast<double>(changed) / compared;
         }
-        share[trials] = static_cast<double>(changed) / compared;
+        EXPECT_LE(share[1], share[0]) << name << ": without " << share[0] << ", with " << share[1];
     }
-    EXPECT_LE(share[1], share[0]) << "without " << share[0] << ", with " << share[1];
 }
 
 }  // namespace
