@@ -284,15 +284,22 @@ bool PatternRefiner::try_pairs_in_block_row(int block_row, std::vector<RowPatter
                 shown.l[i] = v.l, shown.a[i] = v.a, shown.b[i] = v.b;
             }
             std::array<ColourPart, 16> parts;
-            std::uint16_t worked_out = 0;
-            const auto part_of = [&](std::uint8_t colour) -> const ColourPart& {
-                ColourPart& c = parts[colour];
-                if ((worked_out >> colour & 1) != 0) return c;
-                worked_out = static_cast<std::uint16_t>(worked_out | 1u << colour);
+            std::uint16_t seen_done = 0, part_done = 0;
+            const auto seen_as = [&](std::uint8_t colour) -> const LabLanes& {
+                LabLanes& seen = parts[colour].seen;
+                if ((seen_done >> colour & 1) != 0) return seen;
+                seen_done = static_cast<std::uint16_t>(seen_done | 1u << colour);
                 for (std::size_t i = 0; i < 8; ++i) {
                     const Lab v = slope_[at + i].times(colours_[colour]);
-                    c.seen.l[i] = v.l, c.seen.a[i] = v.a, c.seen.b[i] = v.b;
+                    seen.l[i] = v.l, seen.a[i] = v.a, seen.b[i] = v.b;
                 }
+                return seen;
+            };
+            const auto part_of = [&](std::uint8_t colour) -> const ColourPart& {
+                ColourPart& c = parts[colour];
+                if ((part_done >> colour & 1) != 0) return c;
+                part_done = static_cast<std::uint16_t>(part_done | 1u << colour);
+                seen_as(colour);
                 // Pixel i showing this colour instead of what it shows
                 // changes by v_i; u_i = Σ_j 2 k(i − j) v_j is what the other
                 // pixels' v bring, and first the change of them all.
@@ -313,7 +320,7 @@ bool PatternRefiner::try_pairs_in_block_row(int block_row, std::vector<RowPatter
                 // With the pair's first colour everywhere, pixel i showing
                 // its second instead changes by w_i more.
                 const ColourPart& to = part_of(pair[0]);
-                const LabLanes& other = part_of(pair[1]).seen;
+                const LabLanes& other = seen_as(pair[1]);
                 const Lanes8 &vl = to.v.l, &va = to.v.a, &vb = to.v.b, &ul = to.u.l, &ua = to.u.a, &ub = to.u.b;
                 const float first = to.first;
                 const Lanes8 wl = other.l - to.seen.l, wa = other.a - to.seen.a, wb = other.b - to.seen.b;
