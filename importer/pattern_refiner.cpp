@@ -13,7 +13,7 @@
 
 namespace {
 
-// Swapping a pixel's colour by d (u = its slope times d in OKLab) changes
+// Swapping a pixel's colour by d (u = its slope times d) changes
 // the blurred error e by g u around it (g the blur), and so Σ |e|² by
 //   2 u · (g ⋆ e) + c |u|²,   c = Σ g²,
 // where g ⋆ e, the error blurred twice, is held for every pixel and kept up
@@ -51,7 +51,7 @@ using Lanes = float __attribute__((vector_size(16)));
 using LaneMask = std::int32_t __attribute__((vector_size(16)));
 using Lanes8 = float __attribute__((vector_size(32)));
 
-// Eight pixels' OKLab values or changes, component by component.
+// Eight pixels' colours or changes through their slopes, component by component.
 struct LabLanes {
     Lanes8 l, a, b;
 };
@@ -128,16 +128,55 @@ PatternRefiner::PatternRefiner(const std::array<LinearRgb, 16>& colours)
 {
 }
 
-void PatternRefiner::prepare(const SourceFrame& frame, const std::vector<RowPattern>& rows, int threads)
+void PatternRefiner::prepare(const SourceFrame& frame, const std::vector<RowPattern>& rows,
+                             const std::vector<RowHistory>& history, int threads)
 {
+    // A row whose source is as it was keeps its slopes, so that a picture
+    // met again meets the same error and is left as it is.
+    const bool same_size = frame.width == width_ && frame.height == height_;
     width_ = frame.width;
     height_ = frame.height;
     const auto pixels = static_cast<std::size_t>(width_ * height_);
     slope_.resize(pixels);
     twice_blurred_.resize(pixels);
     std::vector<Lab> across(pixels);
+    middle_across_.resize(pixels);
     const int columns = width_ / 8;
     const int block_rows = height_ / 8;
+    const auto once = eye_blur_weights();
+    const auto shown_at = [&](int x, int y) -> const LinearRgb& {
+        const RowPattern& row = rows[static_cast<std::size_t>(y * columns + x / 8)];
+        return colours_[(row.bits >> (7 - (x & 7)) & 1) != 0 ? row.second : row.first];
+    };
+    // Each pixel's slope is CIEDE2000's where the measure will compare the
+    // two: between the source and the screen as the eye blurs both. Its
+    // weights change fast with chroma and hue, and the palette often leaves
+    // the screen far from the source; the measure weighs such a pair at
+    // their mean, and a slope taken at the source alone misjudges it.
+    // First the two's mean blurred across…
+    for_each_band(block_rows, threads, [&](int band) {
+        std::vector<LinearRgb> mean(static_cast<std::size_t>(width_));
+        for (int y = band * 8; y < band * 8 + 8; ++y) {
+            for (int x = 0; x < width_; ++x) {
+                const LinearRgb source = decoder_.linear(&frame.rgb[static_cast<std::size_t>(y * width_ + x) * 3]);
+                const LinearRgb& shown = shown_at(x, y);
+                mean[static_cast<std::size_t>(x)] = {0.5f * (source.r + shown.r), 0.5f * (source.g + shown.g),
+                                                     0.5f * (source.b + shown.b)};
+            }
+            for (int x = 0; x < width_; ++x) {
+                LinearRgb sum;
+                float weight = 0.0f;
+                for (int i = std::max(-eye_blur_radius, -x); i <= std::min(eye_blur_radius, width_ - 1 - x); ++i) {
+                    const float w = once[static_cast<std::size_t>(i + eye_blur_radius)];
+                    const LinearRgb& v = mean[static_cast<std::size_t>(x + i)];
+                    sum = {sum.r + w * v.r, sum.g + w * v.g, sum.b + w * v.b};
+                    weight += w;
+                }
+                middle_across_[static_cast<std::size_t>(y * width_ + x)] = {sum.r / weight, sum.g / weight,
+                                                                            sum.b / weight};
+            }
+        }
+    });
     // The screen's difference from the source, blurred across (the edges
     // see nothing beyond them, as the swaps' changes do not reach past them).
     for_each_band(block_rows, threads, [&](int band) {
@@ -145,10 +184,19 @@ void PatternRefiner::prepare(const SourceFrame& frame, const std::vector<RowPatt
         for (int y = band * 8; y < band * 8 + 8; ++y) {
             for (int x = 0; x < width_; ++x) {
                 const auto at = static_cast<std::size_t>(y * width_ + x);
+                // … then down, for the slope.
+                LinearRgb middle;
+                float weight = 0.0f;
+                for (int j = std::max(-eye_blur_radius, -y); j <= std::min(eye_blur_radius, height_ - 1 - y); ++j) {
+                    const float w = once[static_cast<std::size_t>(j + eye_blur_radius)];
+                    const LinearRgb& v = middle_across_[static_cast<std::size_t>((y + j) * width_ + x)];
+                    middle = {middle.r + w * v.r, middle.g + w * v.g, middle.b + w * v.b};
+                    weight += w;
+                }
+                if (!same_size || history[static_cast<std::size_t>(y * columns + x / 8)] != RowHistory::shown_same_source)
+                    slope_[at] = ciede2000_slope_at({middle.r / weight, middle.g / weight, middle.b / weight});
                 const LinearRgb source = decoder_.linear(&frame.rgb[at * 3]);
-                slope_[at] = perceptual_slope_at(source);
-                const RowPattern& row = rows[static_cast<std::size_t>(y * columns + x / 8)];
-                const LinearRgb& shown = colours_[(row.bits >> (7 - (x & 7)) & 1) != 0 ? row.second : row.first];
+                const LinearRgb& shown = shown_at(x, y);
                 difference[static_cast<std::size_t>(x)] =
                     slope_[at].times({shown.r - source.r, shown.g - source.g, shown.b - source.b});
             }
@@ -399,7 +447,7 @@ void PatternRefiner::refine(const SourceFrame& frame, std::vector<RowPattern>& r
     // is (a row whose source is as it was is not tried again). The passes
     // after the first few swap few pixels, and the limit only guards the time.
     constexpr int most_passes = 16;
-    prepare(frame, rows, threads);
+    prepare(frame, rows, history, threads);
     const auto swaps = [&](int block_row) { return search_block_row(block_row, rows, margin); };
     if (try_pairs) {
         sweep(threads, 2, swaps);

@@ -6,10 +6,10 @@
 // but the blur does not average a sparse tile away, and a row's pattern
 // knows nothing of the rows around it; this search sees both.
 //
-// Each pixel's difference from the source is taken into OKLab as a small
-// change of light at the source's colour there (so a dark area counts as the
-// eye counts it) before the blur; the error is the sum of the squares of
-// what the blur makes of that. Every swap lowers it, so the search ends, and
+// Each pixel's difference from the source is taken into CIEDE2000's terms as
+// a small change of light (perceptual_colour.h), weighed where the pictures
+// are judged: between the source and the screen as the eye blurs both. The
+// error is the sum of the squares of what the blur makes of that. Every swap lowers it, so the search ends, and
 // a picture it has finished is left as it is.
 //
 // Single swaps stop where no one pixel helps alone, and never change a row's
@@ -72,18 +72,20 @@ private:
     TwiceWeights twice_weights_;  // the blur applied twice, across or down
     float swap_energy_;           // Σ g² over the two-dimensional blur
     std::vector<LocalSlope> slope_;  // per pixel
+    std::vector<LinearRgb> middle_across_;  // source and screen's mean, blurred across (prepare's own)
     // The screen's difference from the source, blurred twice: what a swap's
     // own blurred change meets in the blurred error around it.
     std::vector<Lab> twice_blurred_;
     int width_ = 0, height_ = 0;
 
-    void prepare(const SourceFrame& frame, const std::vector<RowPattern>& rows, int threads);
+    void prepare(const SourceFrame& frame, const std::vector<RowPattern>& rows, const std::vector<RowHistory>& history,
+                 int threads);
     // Whether any pixel swapped.
     bool search_block_row(int block_row, std::vector<RowPattern>& rows, float margin);
     // Each row's best pattern of its own, its neighbours' and its near pairs; whether any row changed.
     bool try_pairs_in_block_row(int block_row, std::vector<RowPattern>& rows, const std::vector<RowHistory>& history,
                                 float row_margin, const std::vector<NearPairs>& near_pairs);
-    // The shown colour of pixel (x, y) changes by u (OKLab, through the slope).
+    // The shown colour of pixel (x, y) changes by u (through the slope).
     void add_change(int x, int y, const Lab& u);
     // Block rows in phases on a team of threads, until a sweep changes
     // nothing or after most sweeps.

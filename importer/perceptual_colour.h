@@ -28,9 +28,13 @@ inline float squared_distance(const Lab& x, const Lab& y)
 // Linear light (each channel 0-1, values a little outside are allowed) to weighted OKLab.
 Lab linear_to_oklab(const LinearRgb& c);
 
-// How a small change of linear light near c moves in weighted OKLab: the
-// conversion's derivative there. Below the light where CIELAB turns linear
-// it stops growing, so black is not infinitely sensitive.
+// How a small change of linear light near c is seen, as a vector whose
+// length is the change's CIEDE2000 there: CIELAB's derivative at c, a
+// stretched as CIEDE2000 stretches it, then lightness, chroma and hue each
+// over their weights at c, the blue region's rotation folded in. (The
+// pictures are judged by CIEDE2000, whose weights change with lightness,
+// chroma and hue far more than plain OKLab's distances do.) The l, a and b
+// of the vector are lightness, chroma and hue, not OKLab's.
 struct LocalSlope {
     float m[3][3] = {};  // [l, a, b][red, green, blue]
 
@@ -40,7 +44,7 @@ struct LocalSlope {
                 m[2][0] * d.r + m[2][1] * d.g + m[2][2] * d.b};
     }
 };
-LocalSlope perceptual_slope_at(const LinearRgb& c);
+LocalSlope ciede2000_slope_at(const LinearRgb& c);
 
 // The sRGB transfer curve as a 256-entry table.
 class SrgbDecoder {

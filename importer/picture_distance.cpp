@@ -63,13 +63,16 @@ std::array<float, 2 * eye_blur_radius + 1> eye_blur_weights()
     return w;
 }
 
+double ciede2000(const LinearRgb& a, const LinearRgb& b)
+{
+    const cmsCIELab lab_a = cielab(a), lab_b = cielab(b);
+    return cmsCIE2000DeltaE(&lab_a, &lab_b, 1.0, 1.0, 1.0);
+}
+
 double mean_blurred_ciede2000(const SourceFrame& a, const SourceFrame& b)
 {
     const std::vector<LinearRgb> blurred_a = blurred_linear(a), blurred_b = blurred_linear(b);
     double total = 0.0;
-    for (std::size_t i = 0; i < blurred_a.size(); ++i) {
-        const cmsCIELab lab_a = cielab(blurred_a[i]), lab_b = cielab(blurred_b[i]);
-        total += cmsCIE2000DeltaE(&lab_a, &lab_b, 1.0, 1.0, 1.0);
-    }
+    for (std::size_t i = 0; i < blurred_a.size(); ++i) total += ciede2000(blurred_a[i], blurred_b[i]);
     return blurred_a.empty() ? 0.0 : total / static_cast<double>(blurred_a.size());
 }

@@ -31,13 +31,14 @@ constexpr float hold_pattern_absolute = 100.0f;
 
 // The ordered pattern's last step swaps a pixel's colour only when that
 // lowers the weighed blurred error by more than this: about what noise of a
-// level or two moves it by, so a still picture keeps its pixels.
-constexpr float refine_margin = 20.0f;
+// level or two moves it by (in CIEDE2000, which counts the chroma of muted
+// colours more than OKLab), so a still picture keeps its pixels.
+constexpr float refine_margin = 40.0f;
 // A row shown last time takes another of its own or its neighbours' pairs,
 // or another pattern of all its pixels at once, only when that lowers the
 // error by more than this: such a change moves several pixels, and noise
 // would otherwise move them back and forth.
-constexpr float row_trial_margin = 40.0f;
+constexpr float row_trial_margin = 80.0f;
 
 // Diffusion splits the picture into this many bands, each diffused on its
 // own, whatever the thread count, so that the picture never depends on it.
