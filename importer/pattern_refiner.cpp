@@ -184,17 +184,25 @@ void PatternRefiner::prepare(const SourceFrame& frame, const std::vector<RowPatt
         for (int y = band * 8; y < band * 8 + 8; ++y) {
             for (int x = 0; x < width_; ++x) {
                 const auto at = static_cast<std::size_t>(y * width_ + x);
-                // … then down, for the slope.
-                LinearRgb middle;
-                float weight = 0.0f;
-                for (int j = std::max(-eye_blur_radius, -y); j <= std::min(eye_blur_radius, height_ - 1 - y); ++j) {
-                    const float w = once[static_cast<std::size_t>(j + eye_blur_radius)];
-                    const LinearRgb& v = middle_across_[static_cast<std::size_t>((y + j) * width_ + x)];
-                    middle = {middle.r + w * v.r, middle.g + w * v.g, middle.b + w * v.b};
-                    weight += w;
+                // … then down, for the slope. The mean is smooth, so each
+                // 2 × 2 pixels share the slope of their top left one.
+                if (!same_size || history[static_cast<std::size_t>(y * columns + x / 8)] != RowHistory::shown_same_source) {
+                    if ((y & 1) != 0) {
+                        slope_[at] = slope_[at - static_cast<std::size_t>(width_)];
+                    } else if ((x & 1) != 0) {
+                        slope_[at] = slope_[at - 1];
+                    } else {
+                        LinearRgb middle;
+                        float weight = 0.0f;
+                        for (int j = std::max(-eye_blur_radius, -y); j <= std::min(eye_blur_radius, height_ - 1 - y); ++j) {
+                            const float w = once[static_cast<std::size_t>(j + eye_blur_radius)];
+                            const LinearRgb& v = middle_across_[static_cast<std::size_t>((y + j) * width_ + x)];
+                            middle = {middle.r + w * v.r, middle.g + w * v.g, middle.b + w * v.b};
+                            weight += w;
+                        }
+                        slope_[at] = ciede2000_slope_at({middle.r / weight, middle.g / weight, middle.b / weight});
+                    }
                 }
-                if (!same_size || history[static_cast<std::size_t>(y * columns + x / 8)] != RowHistory::shown_same_source)
-                    slope_[at] = ciede2000_slope_at({middle.r / weight, middle.g / weight, middle.b / weight});
                 const LinearRgb source = decoder_.linear(&frame.rgb[at * 3]);
                 const LinearRgb& shown = shown_at(x, y);
                 difference[static_cast<std::size_t>(x)] =
