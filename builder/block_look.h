@@ -2,8 +2,8 @@
 // How an 8 × 8 block looks from a viewing distance, for choosing which
 // blocks to redraw first: the mean colour of each of its 4 cells of 4 × 4
 // pixels (a whole tile of the ordered dither, which the eye sees as one
-// colour), averaged in linear light and given in OKLab (where distances
-// follow what the eye notices; lightness 0-1).
+// colour), averaged in linear light and given in CIELAB (D65), to be
+// compared by CIEDE2000 as the pictures are judged.
 #include <array>
 #include <cstdint>
 
@@ -31,6 +31,6 @@ private:
     std::array<std::array<float, 3>, 16> palette_{};     // index to linear red, green, blue
 };
 
-// The sum over the 4 cells of their OKLab distances, × 400: 16 for a block
-// that is one just noticeable step (0.01) off everywhere.
+// The sum over the 4 cells of their CIEDE2000, × 4: 16 for a block that is
+// one just noticeable step (about 1) off everywhere.
 float look_distance(const BlockLook& a, const BlockLook& b);

@@ -7,7 +7,7 @@
 //   a reserve that lets a hard cut be redrawn at once, so the clip is never
 //   cut short by " data over ";
 // - the blocks whose redraw brings the screen nearest to the source go first
-//   (measured on 2 × 2 cells in OKLab), and blocks that would barely change
+//   (measured by CIEDE2000 on 4 × 4 cells), and blocks that would barely change
 //   what the viewer sees wait;
 // - each block comes from the picture due in the middle of the time it will
 //   be on screen (which lasts until a later record redraws it), counting
