@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ciede2000_weights.h"
 #include "colour_level.h"
 
 namespace {
@@ -73,24 +74,19 @@ namespace {
 
 // CIEDE2000 between two CIELAB colours, with the hues as unit vectors
 // instead of angles: their mean direction is that of the vectors' sum (which
-// takes the shorter way round, as the formula does), and the multiples in T
-// come from its cosine and sine.
+// takes the shorter way round, as the formula does).
 float ciede2000(const std::array<float, 3>& p, const std::array<float, 3>& q)
 {
-    constexpr float pow25_7 = 6103515625.0f;
-    const auto seventh = [](float v) { const float v2 = v * v; return v2 * v2 * v2 * v; };
-    const float c_mean = 0.5f * (std::sqrt(p[1] * p[1] + p[2] * p[2]) + std::sqrt(q[1] * q[1] + q[2] * q[2]));
-    const float stretch = 1.5f - 0.5f * std::sqrt(seventh(c_mean) / (seventh(c_mean) + pow25_7));  // 1 + G
+    const float stretch = ciede2000_stretch(
+        0.5f * (std::sqrt(p[1] * p[1] + p[2] * p[2]) + std::sqrt(q[1] * q[1] + q[2] * q[2])));
     const float a1 = stretch * p[1], a2 = stretch * q[1];
     const float c1 = std::sqrt(a1 * a1 + p[2] * p[2]), c2 = std::sqrt(a2 * a2 + q[2] * q[2]);
-    const float dl = q[0] - p[0], dc = c2 - c1;
-    const float l_mean = 0.5f * (p[0] + q[0]), c1_mean = 0.5f * (c1 + c2);
-    float dhh = 0.0f, ch = 1.0f, sh = 0.0f;  // ΔH', and the mean hue's cosine and sine
+    float dh = 0.0f, ch = 1.0f, sh = 0.0f;  // ΔH', and the mean hue's cosine and sine
     if (c1 > 0.0f && c2 > 0.0f) {
         const float x1 = a1 / c1, y1 = p[2] / c1, x2 = a2 / c2, y2 = q[2] / c2;
         // 2 sin(Δh / 2) is the chord between the two directions, its sign the turn's.
         const float chord = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
-        dhh = std::sqrt(c1 * c2) * (x1 * y2 - y1 * x2 < 0.0f ? -chord : chord);
+        dh = std::sqrt(c1 * c2) * (x1 * y2 - y1 * x2 < 0.0f ? -chord : chord);
         const float sx = x1 + x2, sy = y1 + y2, length = std::sqrt(sx * sx + sy * sy);
         if (length > 1e-6f) {
             ch = sx / length;
@@ -104,27 +100,9 @@ float ciede2000(const std::array<float, 3>& p, const std::array<float, 3>& q)
         ch = (c1 > 0.0f ? a1 : a2) / c;
         sh = (c1 > 0.0f ? p[2] : q[2]) / c;
     }
-    const float c2h = ch * ch - sh * sh, s2h = 2.0f * sh * ch;
-    const float c3h = ch * (4.0f * ch * ch - 3.0f), s3h = sh * (3.0f - 4.0f * sh * sh);
-    const float c4h = c2h * c2h - s2h * s2h, s4h = 2.0f * s2h * c2h;
-    constexpr float cos30 = 0.8660254f, sin30 = 0.5f, cos6 = 0.9945219f, sin6 = 0.1045285f, cos63 = 0.4539905f,
-                    sin63 = 0.8910065f;
-    const float t = 1.0f - 0.17f * (ch * cos30 + sh * sin30) + 0.24f * c2h + 0.32f * (c3h * cos6 - s3h * sin6) -
-                    0.20f * (c4h * cos63 + s4h * sin63);
-    const float l50 = (l_mean - 50.0f) * (l_mean - 50.0f);
-    const float sl = 1.0f + 0.015f * l50 / std::sqrt(20.0f + l50);
-    const float sc = 1.0f + 0.045f * c1_mean, sh_weight = 1.0f + 0.015f * c1_mean * t;
-    const float tl = dl / sl, tc = dc / sc, th = dhh / sh_weight;
-    // The rotation term, which matters only for blues near 275 degrees.
-    float rt = 0.0f;
-    if (ch * 0.0871557f - sh * 0.9961947f > 0.0f) {  // within 90 degrees of 275
-        float degrees = std::atan2(sh, ch) * 57.29578f;
-        if (degrees < 0.0f) degrees += 360.0f;
-        const float x = (degrees - 275.0f) / 25.0f;
-        rt = -2.0f * std::sqrt(seventh(c1_mean) / (seventh(c1_mean) + pow25_7)) *
-             std::sin(60.0f / 57.29578f * std::exp(-x * x));
-    }
-    return std::sqrt(std::max(0.0f, tl * tl + tc * tc + th * th + rt * tc * th));
+    const Ciede2000Weights w = ciede2000_weights(0.5f * (p[0] + q[0]), 0.5f * (c1 + c2), ch, sh);
+    const float tl = (q[0] - p[0]) / w.lightness, tc = (c2 - c1) / w.chroma, th = dh / w.hue;
+    return std::sqrt(std::max(0.0f, tl * tl + tc * tc + th * th + w.rotation * tc * th));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cmath>
 
+#include "ciede2000_weights.h"
+
 namespace {
 
 // Cube root from a bit-level first guess and two Newton steps: about 1e-6
@@ -65,41 +67,20 @@ LocalSlope ciede2000_slope_at(const LinearRgb& c)
     const float l = 116.0f * f[1] - 16.0f, a = 500.0f * (f[0] - f[1]), b = 200.0f * (f[1] - f[2]);
 
     // CIEDE2000's weights at (l, a, b).
-    constexpr float pow25_7 = 6103515625.0f;
-    const auto seventh = [](float x) { const float x2 = x * x; return x2 * x2 * x2 * x; };
-    const float c7 = seventh(std::sqrt(a * a + b * b));
-    const float stretch = 1.5f - 0.5f * std::sqrt(c7 / (c7 + pow25_7));  // 1 + G
+    const float stretch = ciede2000_stretch(std::sqrt(a * a + b * b));
     const float a1 = stretch * a;
     const float chroma = std::sqrt(a1 * a1 + b * b);
-    // The hue's cosine and sine, and T from its multiples.
     const float ch = chroma > 1e-6f ? a1 / chroma : 1.0f, sh = chroma > 1e-6f ? b / chroma : 0.0f;
-    const float c2 = ch * ch - sh * sh, s2 = 2.0f * sh * ch;
-    const float c3 = ch * (4.0f * ch * ch - 3.0f), s3 = sh * (3.0f - 4.0f * sh * sh);
-    const float c4 = c2 * c2 - s2 * s2, s4 = 2.0f * s2 * c2;
-    constexpr float cos30 = 0.8660254f, sin30 = 0.5f, cos6 = 0.9945219f, sin6 = 0.1045285f, cos63 = 0.4539905f,
-                    sin63 = 0.8910065f;
-    const float t = 1.0f - 0.17f * (ch * cos30 + sh * sin30) + 0.24f * c2 + 0.32f * (c3 * cos6 - s3 * sin6) -
-                    0.20f * (c4 * cos63 + s4 * sin63);
-    const float l50 = (l - 50.0f) * (l - 50.0f);
-    const float sl = 1.0f + 0.015f * l50 / std::sqrt(20.0f + l50);
-    const float sc = 1.0f + 0.045f * chroma, sh_weight = 1.0f + 0.015f * chroma * t;
-    // The rotation term, which matters only for blues near 275 degrees.
-    float rt = 0.0f;
-    if (chroma > 1e-6f && ch * 0.0871557f - sh * 0.9961947f > 0.0f) {  // within 90 degrees of 275
-        float degrees = std::atan2(sh, ch) * 57.29578f;
-        if (degrees < 0.0f) degrees += 360.0f;
-        const float x = (degrees - 275.0f) / 25.0f;
-        const float c17 = seventh(chroma);
-        rt = -2.0f * std::sqrt(c17 / (c17 + pow25_7)) * std::sin(60.0f / 57.29578f * std::exp(-x * x));
-    }
+    const Ciede2000Weights weights = ciede2000_weights(l, chroma, ch, sh);
+    const float rt = weights.rotation;
     const float rotation = std::sqrt(std::max(0.0f, 1.0f - 0.25f * rt * rt));
 
     LocalSlope slope;
     for (std::size_t k = 0; k < 3; ++k) {
         const float dx = df[0] * to_xyz[0][k], dy = df[1] * to_xyz[1][k], dz = df[2] * to_xyz[2][k];
         const float dl = 116.0f * dy, da = stretch * 500.0f * (dx - dy), db = 200.0f * (dy - dz);
-        const float dc = (ch * da + sh * db) / sc, dh = (ch * db - sh * da) / sh_weight;
-        slope.m[0][k] = dl / sl;
+        const float dc = (ch * da + sh * db) / weights.chroma, dh = (ch * db - sh * da) / weights.hue;
+        slope.m[0][k] = dl / weights.lightness;
         slope.m[1][k] = dc + 0.5f * rt * dh;
         slope.m[2][k] = rotation * dh;
     }
