@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ciede2000_weights.h"
+#include "cielab.h"
 #include "colour_level.h"
 
 namespace {
@@ -57,16 +58,10 @@ BlockLook BlockLookMaker::of_bitmap(const RgbFrame& frame, std::int32_t bx, std:
 
 BlockLook BlockLookMaker::finish(const std::array<std::array<float, 3>, 4>& linear_sums) const
 {
-    // Each cell's mean in CIELAB (D65), as CIEDE2000 takes it.
+    // Each cell's mean in CIELAB, as CIEDE2000 takes it.
     BlockLook look;
-    const auto f = [](float t) { return t > 216.0f / 24389.0f ? std::cbrt(t) : (24389.0f / 27.0f * t + 16.0f) / 116.0f; };
-    for (std::size_t i = 0; i < 4; ++i) {
-        const float r = linear_sums[i][0] / 16.0f, g = linear_sums[i][1] / 16.0f, b = linear_sums[i][2] / 16.0f;
-        const float x = f((0.4124564f * r + 0.3575761f * g + 0.1804375f * b) / 0.95047f);
-        const float y = f(0.2126729f * r + 0.7151522f * g + 0.0721750f * b);
-        const float z = f((0.0193339f * r + 0.1191920f * g + 0.9503041f * b) / 1.08883f);
-        look.cells[i] = {116.0f * y - 16.0f, 500.0f * (x - y), 200.0f * (y - z)};
-    }
+    for (std::size_t i = 0; i < 4; ++i)
+        look.cells[i] = linear_to_cielab(linear_sums[i][0] / 16.0f, linear_sums[i][1] / 16.0f, linear_sums[i][2] / 16.0f);
     return look;
 }
 

@@ -9,8 +9,9 @@
 // Each pixel's difference from the source is taken into CIEDE2000's terms as
 // a small change of light (perceptual_colour.h), weighed where the pictures
 // are judged: between the source and the screen as the eye blurs both. The
-// error is the sum of the squares of what the blur makes of that. Every swap lowers it, so the search ends, and
-// a picture it has finished is left as it is.
+// error is the sum of the squares of what the blur makes of that. Every swap
+// lowers it, so the search ends, and a picture it has finished is left as
+// it is.
 //
 // Single swaps stop where no one pixel helps alone, and never change a row's
 // colours. So each row also tries all 256 patterns of its own pair and of
@@ -63,8 +64,7 @@ public:
     // row_margin; a fresh row tries its near pairs too (one list per row, or
     // none). The result is the same for any thread count.
     void refine(const SourceFrame& frame, std::vector<RowPattern>& rows, const std::vector<RowHistory>& history,
-                float margin, float row_margin, int threads, bool try_pairs,
-                const std::vector<NearPairs>& near_pairs = {});
+                float margin, float row_margin, int threads, bool try_pairs, const std::vector<NearPairs>& near_pairs);
 
 private:
     std::array<LinearRgb, 16> colours_;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ciede2000_weights.h"
+#include "cielab.h"
 
 namespace {
 
@@ -47,21 +48,17 @@ Lab linear_to_oklab(const LinearRgb& c)
 
 LocalSlope ciede2000_slope_at(const LinearRgb& c)
 {
-    // Linear light to XYZ relative to the D65 white, and CIELAB's cube roots
-    // of it (its linear segment for the darkest), with their slopes.
-    constexpr float to_xyz[3][3] = {{0.4124564f / 0.95047f, 0.3575761f / 0.95047f, 0.1804375f / 0.95047f},
-                                    {0.2126729f, 0.7151522f, 0.0721750f},
-                                    {0.0193339f / 1.08883f, 0.1191920f / 1.08883f, 0.9503041f / 1.08883f}};
-    constexpr float edge = 216.0f / 24389.0f, low_slope = 24389.0f / 27.0f / 116.0f;
+    // CIELAB's cube roots of XYZ (its straight line for the darkest), with their slopes.
+    const auto& to_xyz = linear_to_white_xyz;
     float f[3], df[3];
     for (std::size_t i = 0; i < 3; ++i) {
         const float t = to_xyz[i][0] * c.r + to_xyz[i][1] * c.g + to_xyz[i][2] * c.b;
-        if (t > edge) {
+        if (t > cielab_edge) {
             f[i] = fast_cbrt(t);
             df[i] = 1.0f / (3.0f * f[i] * f[i]);
         } else {
-            f[i] = low_slope * t + 16.0f / 116.0f;
-            df[i] = low_slope;
+            f[i] = cielab_low_slope * t + 16.0f / 116.0f;
+            df[i] = cielab_low_slope;
         }
     }
     const float l = 116.0f * f[1] - 16.0f, a = 500.0f * (f[0] - f[1]), b = 200.0f * (f[1] - f[2]);

@@ -204,31 +204,6 @@ SourceFrame soft_discs(int width, int height)
     return frame;
 }
 
-// After the swaps, each row tries every pattern of its own and its
-// neighbours' pairs: what the eye sees comes clearly nearer the source, on
-// ramps, soft edges and noisy texture alike.
-TEST(RowPairTrials, BringWhatTheEyeSeesNearerTheSource)
-{
-    const struct {
-        const char* name;
-        SourceFrame frame;
-        double at_most;  // of the distance without the trials
-    } pictures[] = {{"ramps", smooth_ramps(256, 192, 0), 0.97},
-                    {"ramps turned", smooth_ramps(256, 192, 2), 0.97},
-                    {"soft discs", soft_discs(256, 192), 0.97},
-                    {"photo-like", photo_like(256, 192, 3), 0.985}};
-    for (const auto& [name, frame, at_most] : pictures) {
-        double distance[2];
-        for (int trials = 0; trials < 2; ++trials) {
-            QuantiserSettings settings;
-            settings.try_row_pairs = trials == 1;
-            distance[trials] = seen_distance(frame, settings);
-        }
-        EXPECT_LT(distance[1], distance[0] * at_most)
-            << name << ": without " << distance[0] << ", with " << distance[1];
-    }
-}
-
 // A flat field of one colour between the palette's, at every step of a ramp
 // from one colour to another: rows whose nearest pair dithers them less well
 // than a pair farther apart.
@@ -245,26 +220,34 @@ SourceFrame flat_steps(int width, int height, std::array<int, 3> from, std::arra
     return frame;
 }
 
-// A fresh row also tries the pairs whose lines pass near it: what the eye
-// sees comes nearer the source again, on dark and muted flats, ramps, soft
-// edges and noisy texture.
-TEST(NearPairTrials, BringWhatTheEyeSeesNearerTheSource)
+// After the swaps, each row tries every pattern of its own and its
+// neighbours' pairs: what the eye sees comes clearly nearer the source, on
+// ramps, soft edges and noisy texture alike. A fresh row also tries the
+// pairs whose lines pass near it: nearer again, on dark and muted flats too.
+TEST(RowPairTrials, BringWhatTheEyeSeesNearerTheSource)
 {
     const struct {
         const char* name;
+        bool QuantiserSettings::*trial;
         SourceFrame frame;
-        double at_most;  // of the distance without them
-    } pictures[] = {{"dark teal steps", flat_steps(256, 192, {10, 30, 40}, {40, 90, 90}), 0.995},
-                    {"muted steps", flat_steps(256, 192, {120, 100, 80}, {90, 120, 150}), 0.995},
-                    {"ramps", smooth_ramps(256, 192, 0), 0.995},
-                    {"soft discs", soft_discs(256, 192), 0.998},
-                    {"photo-like", photo_like(256, 192, 3), 0.998}};
-    for (const auto& [name, frame, at_most] : pictures) {
+        double at_most;  // of the distance without the trial
+    } pictures[] = {{"row pairs, ramps", &QuantiserSettings::try_row_pairs, smooth_ramps(256, 192, 0), 0.97},
+                    {"row pairs, ramps turned", &QuantiserSettings::try_row_pairs, smooth_ramps(256, 192, 2), 0.97},
+                    {"row pairs, soft discs", &QuantiserSettings::try_row_pairs, soft_discs(256, 192), 0.97},
+                    {"row pairs, photo-like", &QuantiserSettings::try_row_pairs, photo_like(256, 192, 3), 0.985},
+                    {"near pairs, dark teal steps", &QuantiserSettings::try_near_pairs,
+                     flat_steps(256, 192, {10, 30, 40}, {40, 90, 90}), 0.995},
+                    {"near pairs, muted steps", &QuantiserSettings::try_near_pairs,
+                     flat_steps(256, 192, {120, 100, 80}, {90, 120, 150}), 0.995},
+                    {"near pairs, ramps", &QuantiserSettings::try_near_pairs, smooth_ramps(256, 192, 0), 0.995},
+                    {"near pairs, soft discs", &QuantiserSettings::try_near_pairs, soft_discs(256, 192), 0.998},
+                    {"near pairs, photo-like", &QuantiserSettings::try_near_pairs, photo_like(256, 192, 3), 0.998}};
+    for (const auto& [name, trial, frame, at_most] : pictures) {
         double distance[2];
-        for (int near = 0; near < 2; ++near) {
+        for (int on = 0; on < 2; ++on) {
             QuantiserSettings settings;
-            settings.try_near_pairs = near == 1;
-            distance[near] = seen_distance(frame, settings);
+            settings.*trial = on == 1;
+            distance[on] = seen_distance(frame, settings);
         }
         EXPECT_LT(distance[1], distance[0] * at_most)
             << name << ": without " << distance[0] << ", with " << distance[1];
