@@ -387,8 +387,8 @@ public:
         return costs.total().cycles;
     }
 
-    // A record's duration, for its draw cycles: the first one's tick count
-    // may see its first interrupt at once.
+    // A record's duration, for its draw cycles: the first one begins after
+    // the interrupt that starts the engine's clock.
     std::int32_t ticks_of(std::int32_t w, std::int64_t draw_cycles) const
     {
         return w == 0 ? cost_.first_ticks(draw_cycles) : cost_.ticks(draw_cycles);
@@ -600,10 +600,11 @@ FrameLoopResult run_paced_frame_loop(const FrameLoopInputs& in, const Palette16&
     ScreenPicture& drawn = work.sources->picture;
     std::memset(&drawn, 0, sizeof drawn);
     PacedChooser chooser(in, work, looks, cache, geometry, cost, drawn);
-    // A record's tick comes half a tick before its time on average: the first
-    // interrupt, which counts one, comes anywhere in the tick after start-up.
-    // Pictures whose blocks need one table each come sooner than a whole
-    // redraw would, so each picture's own redraw sets its lead.
+    // A record's tick is set half a tick later than its half-drawn moment
+    // asks, which puts a flash on its beep at 60 Hz as the sync test and
+    // bench hear and see them. Pictures whose blocks need one table each come
+    // sooner than a whole redraw would, so each picture's own redraw sets its
+    // lead.
     const double whole_lead = cost.half_drawn_ticks(chooser.whole().cycles) - 0.5;
     const auto lead = [&](std::int32_t k) -> std::optional<PictureLead> {
         const std::int64_t cycles = chooser.redraw_cycles(p.first_number + std::max(k, 0), result.fault);

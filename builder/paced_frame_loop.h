@@ -33,8 +33,8 @@ public:
     // pass for the tick to be seen, so that the next record is never due
     // before this one is drawn.
     std::int32_t ticks(std::int64_t draw_cycles) const;
-    // The same for the clip's first record, whose tick count may see its
-    // first interrupt at once.
+    // The same for the clip's first record, which begins after the interrupt
+    // that starts the engine's clock; a tick more covers that.
     std::int32_t first_ticks(std::int64_t draw_cycles) const;
     std::int32_t minimum_duration() const { return minimum_duration_; }
     // Whether a record that draws for draw_cycles may last duration ticks,

@@ -158,13 +158,13 @@ calibrated:
         ld hl,0
         ld a,SIXTY_HZ_PAD_PASSES
         jr c,pace_set
+        ld a,FIFTY_HZ_FINE_PAD
+        ld (hook_fine_pad),a
         ld hl,FIFTY_HZ_TICK_FRACTION
         ld a,FIFTY_HZ_PAD_PASSES
 pace_set:
         ld (hook_tick_step),hl
         ld (hook_pad_passes),a
-        ld hl,0x8000            ; ticks change half way through an interrupt's share
-        ld (tick_fraction),hl
         ENDIF
         ld hl,clear_colour_table_image
         ld de,clear_colour_table

@@ -32,6 +32,13 @@ static_assert(fits_in_ram(make_engine_8k::symbols::playback_start, make_engine_8
 static_assert(fits_in_ram(make_engine_8k_kon::symbols::playback_start,
                           make_engine_8k_kon::symbols::playback_start_length,
                           make_engine_8k_kon::symbols::padded_length, make_engine_8k_kon::symbols::unpadded_length));
+// make's TickHook and StartClock take the BIOS hooks from H.KEYI up to
+// H.PINL (0xFDDB-0xFDDF), which nothing calls once start-up has given up the
+// BIOS.
+static_assert(make_engine_16k::symbols::tick_hook + make_engine_16k::symbols::tick_hook_length <= 0xFDE0);
+static_assert(make_engine_8k::symbols::tick_hook_length == make_engine_16k::symbols::tick_hook_length &&
+              make_engine_8k_kon::symbols::tick_hook_length == make_engine_16k::symbols::tick_hook_length);
+
 // Both variants run their frame cycle, wait and DrawFrame from the same RAM
 // addresses, which the tests, the preview and the sync measure watch; their
 // drawing differs behind DrawFrame.

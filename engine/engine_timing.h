@@ -18,7 +18,7 @@ inline constexpr std::uint64_t frame_tstates_50hz = 71364;
 
 // What each tick's interrupt holds make's engine back at 60 Hz: the BIOS's
 // entry and the engine's tick hook, as the test machine measures them.
-inline constexpr int make_engine_interrupt_tstates = 443;
+inline constexpr int make_engine_interrupt_tstates = 448;
 
 // make's engine draws only the blocks its record lists, each in
 // make_block_tstates with two of its samples (on an MSX1 at 60 or 50 Hz, and
@@ -49,3 +49,11 @@ static_assert(engine_sample_rate == static_cast<int>(engine_samples_per_second +
 // 50 Hz interrupt, in 65536ths.
 inline constexpr std::uint64_t fifty_hz_tick_fraction =
     static_cast<std::uint64_t>(65536.0 * frame_tstates_50hz / frame_tstates_60hz + 0.5) - 65536;
+// Where make's engine starts that fraction at tick 1, so that at 50 Hz its
+// count runs half an interrupt's ticks ahead: 65536 × (1 − 71364 / 59736 / 2).
+inline constexpr std::uint64_t fifty_hz_first_fraction =
+    static_cast<std::uint64_t>(65536.0 * (1.0 - 0.5 * frame_tstates_50hz / frame_tstates_60hz) + 0.5);
+// What a 50 Hz interrupt holds make's engine back beyond a 60 Hz one, so that
+// the interrupts of a second cost the same on both.
+inline constexpr int fifty_hz_extra_interrupt_tstates = static_cast<int>(
+    static_cast<double>(make_engine_interrupt_tstates) * (frame_tstates_50hz - frame_tstates_60hz) / frame_tstates_60hz + 0.5);

@@ -47,7 +47,8 @@
 
 ; PlaybackStart (in RAM behind ClearColourTable, shared by both forms):
 ; every variable from the header copy, the first 512 sound bytes into half
-; 0, the clock at zero (interrupts are off); then on into the frame cycle.
+; 0, the clock at zero (interrupts are off; make's engine then starts it at
+; a frame's interrupt, in StartClock); then on into the frame cycle.
 playback_start_image:
         ld hl,(frame_count)
         ld (frames_left),hl
@@ -71,7 +72,11 @@ playback_start_image:
         xor a
         ld (tick_count),a
         ld (frame_start_tick),a
+        IF MAKE_ENGINE
+        jp start_clock                  ; as long as the other engine's last store
+        ELSE
         ld (current_duration),a
+        ENDIF
 playback_start_length equ $ - playback_start_image
 
 PLAYBACK MACRO padded

@@ -28,11 +28,12 @@ cct_data equ $ + cct_reloc + 1
 clear_colour_table_length equ $ - clear_colour_table_image
 
         IF MAKE_ENGINE
-; TickHook of make's engine (52 bytes at H.KEYI, into hooks the engine no
+; TickHook of make's engine (50 bytes at H.KEYI, into hooks the engine no
 ; longer uses): as below, but each interrupt counts 1 + tick_step / 65536
-; ticks, the fraction kept in tick_fraction, and then waits pad passes.
-; Start-up patches tick_step and the passes for the machine's frame rate.
-; 60 Hz: 234 T-states from its first instruction to its RET's end.
+; ticks, the fraction kept in tick_fraction, and then waits: a fine pad of
+; 5 or 20 T-states and pad passes. Start-up patches tick_step and the pads
+; for the machine's frame rate. 60 Hz: 239 T-states from its first
+; instruction to its RET's end.
 tick_hook_image:
 hook_reloc equ tick_hook - tick_hook_image
         ld (hook_saved_hl + 1),hl       ; 17
@@ -49,6 +50,8 @@ hook_tick_step equ $ + hook_reloc + 1
 hook_status_port equ $ + hook_reloc + 1
         in a,(0)                        ; 12  acknowledges the interrupt
         ld a,e                          ;  5
+hook_fine_pad equ $ + hook_reloc
+        nop                             ;  5  or EX (SP),HL, 20, on the BIOS's return address (patched)
 hook_pad_passes equ $ + hook_reloc + 1
         ld d,1                          ;  8  pad passes (patched)
 hook_pad equ $ + hook_reloc
@@ -65,6 +68,23 @@ hook_saved_hl equ $ + hook_reloc
         exx                             ;  5
         ei                              ;  5
         ret                             ; 11
+
+; StartClock, the end of make's PlaybackStart (behind the hook, in hooks the
+; engine no longer uses up to H.PINL): the clock starts with a frame. A frame
+; that began during start-up is dropped, and the next one's interrupt counts
+; tick 1, so that each record begins at the same moment of its tick on every
+; machine and every pass of the clip; then on into the frame cycle, which
+; PlaybackStart's two forms both begin right behind it.
+start_clock equ $ + hook_reloc
+        ld (current_duration),a
+        ld hl,FIFTY_HZ_FIRST_FRACTION
+        ld (tick_fraction),hl
+        ld a,(hook_status_port)
+        ld c,a
+        in a,(c)
+        ei
+        halt
+        jp playback_start + playback_start_length
 tick_hook_length equ $ - tick_hook_image
         ELSE
 ; TickHook (23 bytes at H.KEYI), entered from the interrupt entry with the

@@ -3,6 +3,7 @@
 // 50 Hz as at 60 Hz, so that one sound stream keeps its pace on both.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "clip_cartridge.h"
@@ -19,9 +20,9 @@ Clip waiting_clip(RomType type, EngineVariant engine)
     Clip clip;
     clip.type = type;
     clip.engine = engine;
-    clip.rom_size = 262144;
+    clip.rom_size = 1048576;
     for (int i = 0; i < 200; ++i) clip.frames.push_back({{}, 255});
-    clip.sound = test_sound(200000);
+    clip.sound = test_sound(500000);
     return clip;
 }
 
@@ -31,8 +32,8 @@ struct Pace {
     double tstates = 0.0;  // over which they were counted
 };
 
-// Ten seconds of the clip's playback on an MSX1 at hz.
-Pace ten_seconds(const Clip& clip, int hz)
+// Seconds of the clip's playback on an MSX1 at hz.
+Pace play_for(const Clip& clip, int hz, int seconds)
 {
     Machine machine(machine_config(clip, MsxGeneration::msx1, hz));
     EXPECT_TRUE(run_to_playback(machine, clip.type));
@@ -42,7 +43,7 @@ Pace ten_seconds(const Clip& clip, int hz)
     Pace pace;
     std::uint8_t last = machine.read_ram(make_engine_16k::symbols::tick_count);
     const std::uint64_t start = machine.clock();
-    const std::uint64_t end = start + 10 * msx_clock_hz;
+    const std::uint64_t end = start + static_cast<std::uint64_t>(seconds) * msx_clock_hz;
     while (machine.clock() < end) {
         machine.run_for(frame / 4);
         const std::uint8_t now = machine.read_ram(make_engine_16k::symbols::tick_count);
@@ -58,18 +59,20 @@ Pace ten_seconds(const Clip& clip, int hz)
 TEST(MakeEngine, KeepsSixtyTicksAndOneSampleRateAtFiftyAndSixtyHertz)
 {
     for (const RomType type : {RomType::k16, RomType::k8, RomType::k8_kon}) {
-        const Pace sixty = ten_seconds(waiting_clip(type, EngineVariant::make), 60);
-        const Pace fifty = ten_seconds(waiting_clip(type, EngineVariant::make), 50);
+        // A minute, so that a sample more or less is 2 parts in a million.
+        const Pace sixty = play_for(waiting_clip(type, EngineVariant::make), 60, 60);
+        const Pace fifty = play_for(waiting_clip(type, EngineVariant::make), 50, 60);
         // 3579545 / 59736 ticks a second on both.
-        EXPECT_NEAR(sixty.ticks, 599.2, 1.0) << static_cast<int>(type);
+        EXPECT_NEAR(sixty.ticks, 3595.3, 1.0) << static_cast<int>(type);
         // Each interrupt holds the waiting engine back as long as the builder reckons.
         EXPECT_NEAR((sixty.tstates - sample_period_tstates * sixty.samples) / sixty.ticks,
-                    make_engine_interrupt_tstates, 3.0)
+                    make_engine_interrupt_tstates, 1.0)
             << static_cast<int>(type);
-        EXPECT_NEAR(fifty.ticks, 599.2, 1.0) << static_cast<int>(type);
-        // The same sound rate, within about one pass of the hook's pad
-        // (18 T-states an interrupt, 0.025 %).
-        EXPECT_NEAR(fifty.samples / sixty.samples, 1.0, 0.0004) << static_cast<int>(type);
+        EXPECT_NEAR(fifty.ticks, 3595.3, 1.5) << static_cast<int>(type);
+        // The same sound rate, within 10 parts in a million (36 ms an hour;
+        // one pass of the hook's pad, 18 T-states an interrupt, is 250).
+        EXPECT_NEAR((fifty.samples / fifty.tstates) / (sixty.samples / sixty.tstates), 1.0, 0.00001)
+            << static_cast<int>(type);
     }
 }
 
@@ -77,10 +80,64 @@ TEST(MakeEngine, KeepsSixtyTicksAndOneSampleRateAtFiftyAndSixtyHertz)
 // 50 Hz, and its fewer interrupts let the sound run faster there.
 TEST(MakeEngine, TheStandardEngineFollowsTheFrameRate)
 {
-    const Pace sixty = ten_seconds(waiting_clip(RomType::k16, EngineVariant::standard), 60);
-    const Pace fifty = ten_seconds(waiting_clip(RomType::k16, EngineVariant::standard), 50);
+    const Pace sixty = play_for(waiting_clip(RomType::k16, EngineVariant::standard), 60, 10);
+    const Pace fifty = play_for(waiting_clip(RomType::k16, EngineVariant::standard), 50, 10);
     EXPECT_NEAR(fifty.ticks, 501.6, 1.0);
     EXPECT_GT(fifty.samples / sixty.samples, 1.0005);
+}
+
+// Where each record begins against its tick, in ticks: a clip of records
+// that change nothing, 5 ticks each, played twice at hz. Tick 1 begins with
+// the frame whose interrupt is the first after each pass's start, and the
+// machine's frames begin at multiples of their length.
+std::vector<double> record_starts_against_their_ticks(int hz)
+{
+    Clip clip;
+    clip.engine = EngineVariant::make;
+    for (int i = 0; i < 30; ++i) clip.frames.push_back({{}, 5});
+    clip.repeat_ticks = 10;
+    clip.sound = test_sound(40000);
+    Machine machine(machine_config(clip, MsxGeneration::msx1, hz));
+    EXPECT_TRUE(machine.boot() && machine.run_until_pc(make_engine_16k::symbols::playback_start, 2 * msx_clock_hz));
+    const std::uint64_t frame = hz == 50 ? frame_tstates_50hz : frame_tstates_60hz;
+    std::vector<double> against;
+    double tick_one = -1.0;  // T-state at which the pass's tick 1 began
+    bool first_record = true;
+    for (const EngineEvent& e : run_recording_events(machine, clip.type, 7 * msx_clock_hz)) {
+        if (e.kind == EngineEvent::restart) tick_one = -1.0;
+        if (e.kind == EngineEvent::interrupt && tick_one < 0.0) {
+            tick_one = static_cast<double>(e.clock / frame * frame);
+            first_record = true;
+        }
+        if (e.kind != EngineEvent::frame_cycle || tick_one < 0.0) continue;
+        // The first record begins as the clock starts.
+        if (!first_record)
+            against.push_back(1.0 + (static_cast<double>(e.clock) - tick_one) / frame_tstates_60hz -
+                              static_cast<std::uint8_t>(e.frame_start_tick + e.current_duration));
+        first_record = false;
+    }
+    return against;
+}
+
+// make's clock starts with a frame, so that at 60 Hz every record begins at
+// one moment of its tick on every pass of the clip, whatever start-up took;
+// at 50 Hz, whose interrupts come 1.19 ticks apart, a record begins up to
+// 0.6 of a tick before or after that moment, as often early as late.
+TEST(MakeEngine, BeginsEachRecordAtOneMomentOfItsTick)
+{
+    const std::vector<double> sixty = record_starts_against_their_ticks(60);
+    const std::vector<double> fifty = record_starts_against_their_ticks(50);
+    ASSERT_GE(sixty.size(), 50u);
+    ASSERT_GE(fifty.size(), 50u);
+    const auto [low, high] = std::minmax_element(sixty.begin(), sixty.end());
+    // The wait tests the count once a sample period.
+    EXPECT_LT(*high - *low, 0.01);
+    double mean = 0.0;
+    for (const double t : fifty) {
+        EXPECT_NEAR(t, *low, 0.61);
+        mean += t / static_cast<double>(fifty.size());
+    }
+    EXPECT_NEAR(mean, *low, 0.1);
 }
 
 }  // namespace

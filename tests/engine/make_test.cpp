@@ -26,6 +26,7 @@
 #include "configuration_file.h"
 #include "engine_run.h"
 #include "level_table.h"
+#include "make_engine_16k.h"
 #include "colour_level.h"
 #include "paced_frame_loop.h"
 #include "screen_image.h"
@@ -194,16 +195,15 @@ TEST(MakeCommand, VideoBecomesACartridgeThatShowsAndPlaysIt)
     config.cartridge = rom;
     Machine machine(config);
     ASSERT_TRUE(run_to_playback(machine, RomType::k16));
+    // The clip's time counts the engine's ticks: tick 1 begins with the frame
+    // whose interrupt starts the clock, just before the first frame cycle,
+    // and the lead-in lasts 6 ticks a picture.
+    ASSERT_EQ(machine.read_ram(make_engine_16k::symbols::tick_count), 1);
+    const std::uint64_t tick_one = machine.clock() / frame_tstates_60hz * frame_tstates_60hz;
     // When the clip's own time begins, the whole area is drawn.
     const std::uint64_t lead_in_tstates = static_cast<std::uint64_t>(lead_in) * msx_clock_hz / 10;
     std::vector<EngineEvent> events = run_recording_events(machine, RomType::k16, lead_in_tstates);
     EXPECT_EQ(blank_area_blocks(machine), 0);
-    // The clip's time counts the engine's ticks: tick 1 begins with the frame
-    // of the first interrupt it counts, and the lead-in lasts 6 ticks a picture.
-    const auto first_tick = std::find_if(events.begin(), events.end(),
-                                         [](const EngineEvent& e) { return e.kind == EngineEvent::interrupt; });
-    ASSERT_NE(first_tick, events.end());
-    const std::uint64_t tick_one = first_tick->clock / frame_tstates_60hz * frame_tstates_60hz;
     events = run_recording_events(machine, RomType::k16, msx_clock_hz - lead_in_tstates);
 
     // One second in: the picture area (rows 3-20 of blocks) shows the

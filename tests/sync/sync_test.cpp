@@ -1,7 +1,7 @@
 // A minute of flashes and beeps through reelcart make: on the test machine at
-// 60 Hz and at 50 Hz, each beep comes within 20 ms of its flash at the
-// clip's start, middle and end; and a clip without sound shows its flashes
-// on time.
+// 60 Hz and at 50 Hz, each beep comes within 20 ms of its flash, and on
+// average as near at 50 Hz as at 60; and a clip without sound shows its
+// flashes on time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,12 +39,18 @@ TEST(SoundAndPictures, StayInStepAtSixtyAndFiftyHertz)
     ASSERT_TRUE(make(folder.path(), "events.mp4")) << text_of(folder.path() / "out.txt");
     const std::vector<std::uint8_t> rom = read_file(folder.path() / "events.rom");
     const int events = static_cast<int>((clip.seconds - clip.first) / clip.period) + 1;
+    double mean[2] = {};
     for (const int hz : {60, 50}) {
         const std::vector<double> ms = beep_offsets(play_events(rom, cartridge_type_of(rom).value(), hz, clip.seconds));
         ASSERT_EQ(static_cast<int>(ms.size()), events) << hz << " Hz";
-        for (const int k : {0, events / 2, events - 1})
-            EXPECT_LE(std::fabs(ms[static_cast<std::size_t>(k)]), 0.020) << hz << " Hz, event " << k;
+        for (std::size_t k = 0; k < ms.size(); ++k) {
+            EXPECT_LE(std::fabs(ms[k]), 0.020) << hz << " Hz, event " << k;
+            mean[hz == 50] += ms[k] / static_cast<double>(ms.size());
+        }
     }
+    // A 50 Hz interrupt comes every 1.19 ticks, so a flash there is up to
+    // 10 ms early or late; on average it is where it is at 60 Hz.
+    EXPECT_NEAR(mean[1], mean[0], 0.004);
 }
 
 // Where something moves on the screen all the while, the records before a
