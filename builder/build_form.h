@@ -42,6 +42,12 @@ public:
     virtual BlockChoice block_choice() const { return BlockChoice::exact; }
 };
 
+// make's records may follow each other this many ticks apart at the least,
+// and it takes 60 / make_frame_ticks pictures a second: the paced choice
+// takes from each picture only the blocks worth a redraw, and a moving
+// screen comes nearer its source the more often it may.
+inline constexpr int make_frame_ticks = 3;
+
 // The dialog's defaults, for the command line and for tests to start from.
 struct BuildFormValues final : BuildForm {
     std::string picture_path;

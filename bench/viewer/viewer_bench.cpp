@@ -21,7 +21,7 @@
 //
 // usage: viewer_bench [FOLDER] [--rate R] [--mbit N] [--only TEXT] [--reuse] [--diffusion | --plain] [--carry X]
 //                     [--no-lead-in] [--no-colours] [--photo FILE | --video FILE [--seconds S]]
-// The defaults are `reelcart make`'s: 10 pictures a second, ordered dither
+// The defaults are `reelcart make`'s: 20 pictures a second, ordered dither
 // as the importer does it by default, and the clip opening with its first
 // picture held while the engine draws it. The clip's time, which the
 // distance through the engine is measured over, begins after that lead-in;
@@ -80,7 +80,7 @@ namespace {
 
 struct Options {
     fs::path folder = fs::temp_directory_path() / "reelcart_viewer_bench";
-    double rate = 10.0;
+    double rate = 60.0 / make_frame_ticks;
     int mbit = 0;  // as make sizes it
     std::string only;
     bool reuse = false;
@@ -282,6 +282,7 @@ BuildFormValues build_form(double rate)
     BuildFormValues form;
     form.picture_path = "clip0000.s02";
     form.picture_rate = std::to_string(rate);
+    form.frame_ticks = std::to_string(make_frame_ticks);
     return form;
 }
 

@@ -171,8 +171,11 @@ TEST(MakeCommand, VideoBecomesACartridgeThatShowsAndPlaysIt)
     EXPECT_NE(made.out.find("gradient tone.rom"), std::string::npos) << made.out;
 
     // The clip opens with its first picture held for as long as the engine
-    // takes to draw the whole area; 2 s at 10 pictures a second follow.
-    const int lead_in = lead_in_pictures(BuildFormValues{}, 32, 18, 10.0);
+    // takes to draw the whole area; 2 s at make's rate follow.
+    constexpr int rate = 60 / make_frame_ticks;
+    BuildFormValues make_form;
+    make_form.frame_ticks = std::to_string(make_frame_ticks);
+    const int lead_in = lead_in_pictures(make_form, 32, 18, rate);
     ASSERT_GE(lead_in, 1);
     const fs::path work = folder.path() / "gradient tone.reelcart";
     const auto picture = [&](int n, const char* extension) {
@@ -180,10 +183,10 @@ TEST(MakeCommand, VideoBecomesACartridgeThatShowsAndPlaysIt)
         std::snprintf(name, sizeof name, "gradient tone%04d%s", n, extension);
         return work / name;
     };
-    for (const fs::path& path : {picture(0, ".s02"), picture(0, ".bmp"), picture(lead_in + 19, ".s02"),
+    for (const fs::path& path : {picture(0, ".s02"), picture(0, ".bmp"), picture(lead_in + 2 * rate - 1, ".s02"),
                                  work / "sound.wav", work / "sound.bin", work / "psgtable.bin"})
         EXPECT_TRUE(fs::exists(path)) << path;
-    EXPECT_FALSE(fs::exists(picture(lead_in + 20, ".s02")));
+    EXPECT_FALSE(fs::exists(picture(lead_in + 2 * rate, ".s02")));
     for (int n = 1; n <= lead_in; ++n) EXPECT_EQ(read_file(picture(n, ".s02")), read_file(picture(0, ".s02"))) << n;
     EXPECT_NE(read_file(picture(lead_in + 1, ".s02")), read_file(picture(0, ".s02")));
     const std::vector<std::uint8_t> rom = read_file(folder.path() / "gradient tone.rom");
@@ -197,11 +200,11 @@ TEST(MakeCommand, VideoBecomesACartridgeThatShowsAndPlaysIt)
     ASSERT_TRUE(run_to_playback(machine, RomType::k16));
     // The clip's time counts the engine's ticks: tick 1 begins with the frame
     // whose interrupt starts the clock, just before the first frame cycle,
-    // and the lead-in lasts 6 ticks a picture.
+    // and the lead-in lasts make_frame_ticks a picture.
     ASSERT_EQ(machine.read_ram(make_engine_16k::symbols::tick_count), 1);
     const std::uint64_t tick_one = machine.clock() / frame_tstates_60hz * frame_tstates_60hz;
     // When the clip's own time begins, the whole area is drawn.
-    const std::uint64_t lead_in_tstates = static_cast<std::uint64_t>(lead_in) * msx_clock_hz / 10;
+    const std::uint64_t lead_in_tstates = static_cast<std::uint64_t>(lead_in) * msx_clock_hz / rate;
     std::vector<EngineEvent> events = run_recording_events(machine, RomType::k16, lead_in_tstates);
     EXPECT_EQ(blank_area_blocks(machine), 0);
     events = run_recording_events(machine, RomType::k16, msx_clock_hz - lead_in_tstates);
@@ -221,13 +224,13 @@ TEST(MakeCommand, VideoBecomesACartridgeThatShowsAndPlaysIt)
     // of the moment the clip's own time begins.
     std::vector<Sample> samples = played_samples(machine.psg());
     ASSERT_GT(samples.size(), 6000u);
-    const std::uint64_t clip_start = tick_one + static_cast<std::uint64_t>(lead_in * 6 - 1) * frame_tstates_60hz;
+    const std::uint64_t clip_start = tick_one + static_cast<std::uint64_t>(lead_in * make_frame_ticks - 1) * frame_tstates_60hz;
     // The sound's level first rises smoothly from the engine's silent start
     // (some 40 ms, no click); from then on the lead-in is silent.
     const std::vector<Sample> lead_in_samples(samples.begin() + 420, std::find_if(samples.begin(), samples.end(), [&](const Sample& x) {
                                                   return x.clock >= clip_start - msx_clock_hz / 1000;
                                               }));
-    EXPECT_GT(lead_in_samples.size(), 500u);
+    EXPECT_GT(lead_in_samples.size(), 300u);
     std::erase_if(samples, [&](const Sample& x) { return x.clock < clip_start + msx_clock_hz / 1000; });
     EXPECT_LT(level_spread(lead_in_samples), level_spread(samples) / 20);
     EXPECT_NEAR(played_pitch(samples), 440.0, 9.0);
@@ -249,8 +252,9 @@ TEST(MakeCommand, NoLeadInStartsAtOnce)
     const CommandResult made = reelcart(folder.path(), "make 'at once.mkv' --no-preview --no-lead-in");
     ASSERT_EQ(made.status, 0) << made.err;
     const fs::path work = folder.path() / "at once.reelcart";
-    EXPECT_TRUE(fs::exists(work / "at once0009.s02"));
-    EXPECT_FALSE(fs::exists(work / "at once0010.s02"));  // 1 s at 10 pictures a second
+    // 1 s at make's rate, 20 pictures.
+    EXPECT_TRUE(fs::exists(work / "at once0019.s02"));
+    EXPECT_FALSE(fs::exists(work / "at once0020.s02"));
     EXPECT_NE(read_file(work / "at once0001.s02"), read_file(work / "at once0000.s02"));
 
     MachineConfig config;

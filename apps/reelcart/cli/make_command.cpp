@@ -96,6 +96,7 @@ BuildChoices without_size()
     BuildChoices choices;
     choices.mbit.clear();
     choices.blocks = "paced";
+    choices.form.frame_ticks = std::to_string(make_frame_ticks);
     choices.form.colour_compat = true;
     return choices;
 }

@@ -36,8 +36,9 @@ constexpr double read_ahead_seconds = 0.25;
 // the engine's own moments below the stream's Nyquist frequency.
 constexpr int source_sound_rate = 4 * engine_sample_rate;
 constexpr double sound_cutoff_hz = 3400.0;
-// The builds take the series from memory up to this size (a minute or so of
-// full-screen pictures at 10 a second), else from the work folder's files.
+// The builds take the series from memory up to this size (half a minute or
+// so of full-screen pictures at 20 a second), else from the work folder's
+// files.
 constexpr std::size_t kept_series_bytes = std::size_t{64} << 20;
 
 bool fail(MakeResult& result, std::string file, std::string what)

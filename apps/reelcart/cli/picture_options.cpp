@@ -48,9 +48,8 @@ CLI::Option* add_time_option(CLI::App& command, const std::string& name, std::st
 void add_picture_options(CLI::App& command, PictureOptions& options)
 {
     add_whole_number_option(command, "--rate", options.rate, 6, 60,
-                            "pictures taken per second of video (default: 60 / --ticks, 10 at the default "
-                            "ticks: the engine shows a new picture at most every --ticks 1/60 s, so more "
-                            "pictures would only cost time)")
+                            "pictures taken per second of video (default: 60 / --ticks: the engine shows a new "
+                            "picture at most every --ticks 1/60 s, so more pictures would only cost time)")
         ->default_str("");
     add_time_option(command, "--start", options.start, 0.0,
                     "where in the video to begin, in seconds or as [H:]M:S (default 0)");
