@@ -63,3 +63,10 @@ std::vector<float> samples_at_times(std::span<const float> source, double source
     }
     return out;
 }
+
+std::vector<double> heard_moments(std::span<const double> sends, double even_period)
+{
+    std::vector<double> moments(sends.begin(), sends.end());
+    for (std::size_t n = 0; n + 1 < sends.size(); ++n) moments[n] = (sends[n] + sends[n + 1] - even_period) / 2.0;
+    return moments;
+}

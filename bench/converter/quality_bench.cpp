@@ -22,6 +22,7 @@
 // their rows too, up to SECONDS of each.
 //
 // usage: quality_bench [SECONDS [MACHINE_SECONDS [LONG_SECONDS [WAV...]]]]   (60, 5 and 0 by default)
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +40,7 @@
 #include "machine_playback.h"
 #include "mode_comparison.h"
 #include "quality_search.h"
+#include "timed_samples.h"
 #include "test_signals.h"
 #include "wav_reader.h"
 
@@ -51,6 +53,7 @@ struct Result {
     double in_band = NAN;         // dB, the model
     double machine = NAN;         // dB, in band on the test machine
     double timing = NAN;          // dB, the model's heard signal over what the machine plays differently
+    double made = NAN;            // dB, make's path on the test machine
     double gain = NAN;            // heard level per unit of input, on the test machine
     double seconds = 0;        // processor time
     double audio_seconds = 0;  // of the input
@@ -99,12 +102,8 @@ OnMachine on_machine(const std::vector<std::int16_t>& input, std::span<const std
     return {in_band(std::span(input).first(count), machine), timing_db(model, machine)};
 }
 
-Result convert(const Signal& signal, std::size_t n, std::size_t machine_count, bool quality, bool measure)
+void search(const std::vector<std::int16_t>& input, bool quality, std::vector<std::uint8_t>& stream, VolumeTable& table)
 {
-    const std::vector<std::int16_t> input = signal.make(n);
-    const std::clock_t start = std::clock();
-    std::vector<std::uint8_t> stream;
-    VolumeTable table{};
     if (quality) {
         SilentProgress progress;
         QualityConversion out;
@@ -114,6 +113,41 @@ Result convert(const Signal& signal, std::size_t n, std::size_t machine_count, b
     } else {
         exact_search(input, stream, table);
     }
+}
+
+// make's path, in band on the test machine: the input taken at the moments
+// each sample is heard as the engine plays while it draws (as make takes a
+// video's sound, importer/timed_samples.h), searched, played, and heard at
+// even moments of the machine's time against the input. The input's
+// samples stand every 509 T-states here.
+double make_path_db(std::span<const std::int16_t> input, std::size_t count, bool quality)
+{
+    count = std::min(count, input.size());
+    const MachinePlayback timing = play_on_test_machine(std::vector<std::uint8_t>(count, 0), VolumeTable{});
+    std::vector<double> moments = heard_moments(send_seconds(timing), 1.0 / engine_samples_per_second);
+    if (moments.size() < count) return NAN;
+    moments.resize(count);
+    const std::vector<float> source(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(count));
+    const std::vector<float> timed = samples_at_times(source, engine_samples_per_second, moments, 3400.0);
+    std::vector<std::int16_t> target(count);
+    for (std::size_t i = 0; i < count; ++i)
+        target[i] = static_cast<std::int16_t>(std::clamp(std::lround(timed[i]), -32768L, 32767L));
+    std::vector<std::uint8_t> stream;
+    VolumeTable table{};
+    search(target, quality, stream, table);
+    std::vector<double> heard = heard_in_even_time(play_on_test_machine(stream, table));
+    heard.resize(std::min(heard.size(), count));
+    const std::size_t heard_count = heard.size();
+    return in_band(input.first(heard_count), std::move(heard)).snr_db;
+}
+
+Result convert(const Signal& signal, std::size_t n, std::size_t machine_count, bool quality, bool measure)
+{
+    const std::vector<std::int16_t> input = signal.make(n);
+    const std::clock_t start = std::clock();
+    std::vector<std::uint8_t> stream;
+    VolumeTable table{};
+    search(input, quality, stream, table);
     Result result;
     result.seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
     result.audio_seconds = static_cast<double>(input.size()) / rate;
@@ -127,6 +161,7 @@ Result convert(const Signal& signal, std::size_t n, std::size_t machine_count, b
     result.machine = machine.heard.snr_db;
     result.gain = machine.heard.gain;
     result.timing = machine.timing_db;
+    result.made = make_path_db(input, machine_count, quality);
     return result;
 }
 
@@ -206,29 +241,36 @@ int main(int argc, char** argv)
                 "avg: each sample period's mean level under the write timing (the earlier measure), best gain.\n"
                 "The first 60 ms (the rise from the engine's silent start) are left out of all three.\n\n",
                 seconds, rate, n, machine_seconds);
-    std::printf("%-12s | %8s %8s %8s %7s | %8s %8s %8s %7s %6s | %7s %7s | %6s %6s\n", "", "exact", "exact",
-                "exact", "exact", "quality", "quality", "quality", "quality", "", "exact", "quality", "exact", "qual.");
-    std::printf("%-12s | %8s %8s %8s %7s | %8s %8s %8s %7s %6s | %7s %7s | %6s %6s\n", "input", "avg dB", "band dB",
-                "MSX dB", "timing", "avg dB", "band dB", "MSX dB", "timing", "gain", "xRT", "xRT", "MiB", "MiB");
+    std::printf("%-12s | %8s %8s %8s %7s %7s | %8s %8s %8s %7s %7s %6s | %7s %7s | %6s %6s\n", "", "exact", "exact",
+                "exact", "exact", "exact", "quality", "quality", "quality", "quality", "quality", "", "exact", "quality",
+                "exact", "qual.");
+    std::printf("%-12s | %8s %8s %8s %7s %7s | %8s %8s %8s %7s %7s %6s | %7s %7s | %6s %6s\n", "input", "avg dB",
+                "band dB", "MSX dB", "timing", "make dB", "avg dB", "band dB", "MSX dB", "timing", "make dB", "gain",
+                "xRT", "xRT", "MiB", "MiB");
     for (const Signal& signal : signals) {
         const Result exact = in_child(signal, n, machine_count, false);
         const Result quality = in_child(signal, n, machine_count, true);
-        std::printf("%-12s | %8.1f %8.1f %8.1f %7.1f | %8.1f %8.1f %8.1f %7.1f %6.2f | %7.1f %7.1f | %6.1f %6.1f\n",
-                    signal.name, exact.period_average, exact.in_band, exact.machine, exact.timing, quality.period_average,
-                    quality.in_band, quality.machine, quality.timing, quality.gain, exact.audio_seconds / exact.seconds,
-                    quality.audio_seconds / quality.seconds, exact.rss_mib, quality.rss_mib);
+        std::printf("%-12s | %8.1f %8.1f %8.1f %7.1f %7.1f | %8.1f %8.1f %8.1f %7.1f %7.1f %6.2f | %7.1f %7.1f | %6.1f "
+                    "%6.1f\n",
+                    signal.name, exact.period_average, exact.in_band, exact.machine, exact.timing, exact.made,
+                    quality.period_average, quality.in_band, quality.machine, quality.timing, quality.made, quality.gain,
+                    exact.audio_seconds / exact.seconds, quality.audio_seconds / quality.seconds, exact.rss_mib,
+                    quality.rss_mib);
     }
     if (long_seconds > 0) {
         const auto long_n = static_cast<std::size_t>(long_seconds * rate);
         const Result exact = in_child(signals[0], long_n, 0, false, false);
         const Result quality = in_child(signals[0], long_n, 0, true, false);
-        std::printf("%-12s | %8s %8s %8s %7s | %8s %8s %8s %7s %6s | %7.1f %7.1f | %6.1f %6.1f\n", "music, long", "",
-                    "", "", "", "", "", "", "", "", exact.audio_seconds / exact.seconds,
+        std::printf("%-12s | %8s %8s %8s %7s %7s | %8s %8s %8s %7s %7s %6s | %7.1f %7.1f | %6.1f %6.1f\n",
+                    "music, long", "", "", "", "", "", "", "", "", "", "", "", exact.audio_seconds / exact.seconds,
                     quality.audio_seconds / quality.seconds, exact.rss_mib, quality.rss_mib);
     }
     std::printf("\ntiming: on the MSX, the model's in-band signal of the same stream over what the machine\n"
                 "plays differently (its samples' uneven spacing while it draws): no stream made without knowing\n"
                 "where the pictures fall is heard on the MSX much above it.\n"
+                "make: make's path on the MSX: the input taken at the moments its samples are heard while the\n"
+                "engine draws (as make takes a video's sound), heard at even moments of the machine's time, the\n"
+                "tick interrupt's holds kept (the MSX column cuts them out).\n"
                 "gain: the quality search's heard level per unit of input on the MSX (the exact search's is 1).\n"
                 "Goals (MSX, in band): quality >= 30 dB on music-like, >= 27 dB on speech-like, >= 10 dB above\n"
                 "exact on those, >= 8 dB above exact on every other input; >= 10x real time. Peak RSS here is\n"

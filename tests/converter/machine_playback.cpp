@@ -84,3 +84,34 @@ MachinePlayback play_on_test_machine(std::span<const std::uint8_t> stream, const
     }
     return played;
 }
+
+std::vector<double> send_seconds(const MachinePlayback& played)
+{
+    std::vector<double> seconds;
+    seconds.reserve(played.samples.size());
+    for (const Sample& s : played.samples)
+        seconds.push_back(static_cast<double>(s.clock - played.samples.front().clock) / static_cast<double>(msx_clock_hz));
+    return seconds;
+}
+
+std::vector<double> heard_in_even_time(const MachinePlayback& played)
+{
+    std::vector<double> heard;
+    if (played.samples.size() < 2) return heard;
+    HeardStaircase staircase(engine_heard_band, 0);
+    int volumes[3] = {0, 0, 0};
+    std::size_t given = 0;
+    const double first = static_cast<double>(played.samples.front().clock);
+    const double last = static_cast<double>(played.samples.back().clock);
+    for (double moment = first; moment + staircase.reach() < last; moment += sample_period_tstates) {
+        for (; given < played.log.size(); ++given) {
+            const PsgWrite& write = played.log[given];
+            if (static_cast<double>(write.clock) >= moment + staircase.reach()) break;
+            if (write.reg < 8 || write.reg > 10) continue;
+            volumes[write.reg - 8] = write.value & 15;
+            staircase.step(write.clock, psg_volume_level(volumes[0], volumes[1], volumes[2]));
+        }
+        heard.push_back(staircase.at(moment));
+    }
+    return heard;
+}

@@ -25,3 +25,12 @@ struct MachinePlayback {
 // Plays at least the whole stream (empty result when the machine does not
 // start the engine).
 MachinePlayback play_on_test_machine(std::span<const std::uint8_t> stream, const VolumeTable& table);
+
+// The moment of each sample's channel A write, in seconds from the first's.
+std::vector<double> send_seconds(const MachinePlayback& played);
+
+// What the machine played, in band, at even moments of its own time, holds
+// and all: every sample_period_tstates from the first sample's write on, as
+// many as its writes cover. Against the input taken at the moments the engine
+// sends each sample (as make takes a video's sound), this is what is heard.
+std::vector<double> heard_in_even_time(const MachinePlayback& played);

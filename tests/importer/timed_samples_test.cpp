@@ -54,4 +54,23 @@ TEST(TimedSamples, OutsideTheSourceIsSilence)
     EXPECT_FLOAT_EQ(heard[2], 0.0f);
 }
 
+// Evenly sent samples are heard at their sends; one held longer is heard
+// around its hold's middle, and only that one moves.
+TEST(TimedSamples, EachSampleIsHeardInTheMiddleOfItsHold)
+{
+    const struct {
+        std::vector<double> sends;
+        std::vector<double> heard;
+    } cases[] = {
+        {{0.0, 1.0, 2.0, 3.0}, {0.0, 1.0, 2.0, 3.0}},
+        {{0.0, 1.0, 2.9, 3.9}, {0.0, 1.45, 2.9, 3.9}},
+        {{5.0}, {5.0}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<double> heard = heard_moments(c.sends, 1.0);
+        ASSERT_EQ(heard.size(), c.heard.size());
+        for (std::size_t n = 0; n < heard.size(); ++n) EXPECT_DOUBLE_EQ(heard[n], c.heard[n]) << n;
+    }
+}
+
 }  // namespace

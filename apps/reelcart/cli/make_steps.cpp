@@ -87,14 +87,14 @@ std::size_t sound_count(double clip_seconds)
 }
 
 // sound.wav, one sample for each the engine sends, each taken from the
-// video's sound at the moment the engine sends it (silent through the
-// lead-in); silence when the video has no sound.
+// video's sound at the moment it is heard (silent through the lead-in);
+// silence when the video has no sound.
 bool write_sound_wav(const MakeSettings& settings, const MediaFunctions& media, const SampleClock& clock,
                      MakeResult& result, MakeReporter& reporter)
 {
     const double lead_in_seconds = result.series.lead_in / settings.pictures.rate;
-    std::vector<double> times(clock.seconds.size());
-    for (std::size_t n = 0; n < times.size(); ++n) times[n] = clock.seconds[n] - lead_in_seconds;
+    std::vector<double> times = heard_moments(clock.seconds, 1.0 / engine_samples_per_second);
+    for (double& t : times) t -= lead_in_seconds;
     const double length = std::max(0.0, times.empty() ? 0.0 : times.back() + 0.1);
     SoundTrack track;
     if (std::string error = media.read_sound_track(settings.video_path, settings.pictures.start, length,
