@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "build_form.h"
 #include "player_window.h"
 #include "whole_file.h"
 
@@ -110,7 +111,7 @@ MakeWindow::MakeWindow(const MakeWindowStart& start, QWidget* parent) : QWidget(
     for (const char* mbit : {"1", "2", "4", "8", "16", "32"}) size_->addItem(QStringLiteral("%1 Mbit").arg(mbit));
     if (!start.choices.mbit.empty()) size_->setCurrentText(QStringLiteral("%1 Mbit").arg(start.choices.mbit.c_str()));
     rate_ = new QComboBox(this);
-    rate_->addItem(QStringLiteral("Automatic (10)"));
+    rate_->addItem(QStringLiteral("Automatic (%1)").arg(60 / make_frame_ticks));
     for (const char* rate : {"5", "6", "10", "12", "15", "20", "30"}) rate_->addItem(QString::fromLatin1(rate));
     if (!start.choices.rate.empty()) rate_->setCurrentText(QString::fromStdString(start.choices.rate));
     form->addRow(QStringLiteral("Picture:"), framing_);
