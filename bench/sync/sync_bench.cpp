@@ -3,11 +3,13 @@
 // cartridge plays on the test machine at 60 Hz and at 50 Hz. For every event
 // the time from "half the screen white" to "the beep at half its level".
 //
-//   sync_bench [SECONDS] [--against REELCART] [--keep]
+//   sync_bench [SECONDS] [--against REELCART] [--keep] [--moving]
 //
 // --against makes the same clip with another reelcart too (say, a build of
 // an earlier version) and prints its offsets beside; --keep leaves the clip
-// and the last cartridge in the bench's folder.
+// and the last cartridge in the bench's folder; --moving has a small grey
+// square cross the screen all the while, so that the records before each
+// flash change a little.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,6 +68,7 @@ int main(int argc, char** argv)
     bool keep = false;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--keep") keep = true;
+        else if (std::string(argv[i]) == "--moving") clip.moving = true;
         else if (std::string(argv[i]) == "--against" && i + 1 < argc) against = argv[++i];
         else clip.seconds = std::atof(argv[i]);
     }
