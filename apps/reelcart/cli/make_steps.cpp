@@ -93,7 +93,9 @@ bool write_sound_wav(const MakeSettings& settings, const MediaFunctions& media, 
                      MakeResult& result, MakeReporter& reporter)
 {
     const double lead_in_seconds = result.series.lead_in / settings.pictures.rate;
-    std::vector<double> times = heard_moments(clock.seconds, 1.0 / engine_samples_per_second);
+    // The clock counts the clip's seconds, 60 ticks of a 60 Hz frame each.
+    const double period = static_cast<double>(sample_period_tstates) / (60.0 * static_cast<double>(frame_tstates_60hz));
+    std::vector<double> times = heard_moments(clock.seconds, period);
     for (double& t : times) t -= lead_in_seconds;
     const double length = std::max(0.0, times.empty() ? 0.0 : times.back() + 0.1);
     SoundTrack track;
