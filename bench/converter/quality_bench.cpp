@@ -123,6 +123,9 @@ void search(const std::vector<std::int16_t>& input, bool quality, std::vector<st
 double make_path_db(std::span<const std::int16_t> input, std::size_t count, bool quality)
 {
     count = std::min(count, input.size());
+    // The playback's timing is the same for any stream of that length. (Each
+    // search's child works it out after its peak RSS is taken, so that the
+    // figure stays the search's own.)
     const MachinePlayback timing = play_on_test_machine(std::vector<std::uint8_t>(count, 0), VolumeTable{});
     std::vector<double> moments = heard_moments(send_seconds(timing), 1.0 / engine_samples_per_second);
     if (moments.size() < count) return NAN;

@@ -12,6 +12,34 @@ namespace {
 constexpr std::size_t samples_per_frame = 234;  // two ticks at 7033 Hz, a little over
 // Longer than any period of the playback paths (509, some 69 more while drawing).
 constexpr std::uint64_t held_period = sample_period_tstates + 100;
+
+// A PSG log's volume writes as heard, band-limited, at moments that never go
+// back; clock_of moves a write's clock into the moments' time.
+class HeardLog {
+public:
+    explicit HeardLog(const std::vector<PsgWrite>& log) : log_(log) {}
+
+    template <typename ClockOf>
+    double at(double moment, ClockOf clock_of)
+    {
+        for (; given_ < log_.size(); ++given_) {
+            const PsgWrite& write = log_[given_];
+            const std::uint64_t clock = clock_of(write.clock);
+            if (static_cast<double>(clock) >= moment + staircase_.reach()) break;
+            if (write.reg < 8 || write.reg > 10) continue;
+            volumes_[write.reg - 8] = write.value & 15;
+            staircase_.step(clock, psg_volume_level(volumes_[0], volumes_[1], volumes_[2]));
+        }
+        return staircase_.at(moment);
+    }
+    double reach() const { return staircase_.reach(); }
+
+private:
+    const std::vector<PsgWrite>& log_;
+    HeardStaircase staircase_{engine_heard_band, 0};
+    int volumes_[3] = {0, 0, 0};
+    std::size_t given_ = 0;
+};
 }
 
 MachinePlayback play_on_test_machine(std::span<const std::uint8_t> stream, const VolumeTable& table)
@@ -28,7 +56,6 @@ MachinePlayback play_on_test_machine(std::span<const std::uint8_t> stream, const
     write_volume_table_planes(table, config.cartridge.data() + 16);
     Machine machine(config);
     MachinePlayback played;
-    int volumes[3] = {0, 0, 0};
     if (!run_to_playback(machine, clip.type)) return played;
     machine.run_for((stream.size() + 100) * 600);
     played.samples = played_samples(machine.psg());
@@ -68,19 +95,10 @@ MachinePlayback play_on_test_machine(std::span<const std::uint8_t> stream, const
         const auto after = std::upper_bound(cuts.begin(), cuts.end(), std::make_pair(clock, ~std::uint64_t{0}));
         return clock - std::prev(after)->second;
     };
-    HeardStaircase staircase(engine_heard_band, 0);
-    std::size_t given = 0;
+    HeardLog heard(played.log);
     for (std::size_t i = 0; i + 1 < played.samples.size(); ++i) {
         const double moment = static_cast<double>(without_holds(played.samples[i].clock)) + sample_period_tstates / 2.0;
-        for (; given < played.log.size(); ++given) {
-            const PsgWrite& write = played.log[given];
-            const std::uint64_t clock = without_holds(write.clock);
-            if (static_cast<double>(clock) >= moment + staircase.reach()) break;
-            if (write.reg < 8 || write.reg > 10) continue;
-            volumes[write.reg - 8] = write.value & 15;
-            staircase.step(clock, psg_volume_level(volumes[0], volumes[1], volumes[2]));
-        }
-        played.in_band.push_back(staircase.at(moment));
+        played.in_band.push_back(heard.at(moment, without_holds));
     }
     return played;
 }
@@ -96,22 +114,12 @@ std::vector<double> send_seconds(const MachinePlayback& played)
 
 std::vector<double> heard_in_even_time(const MachinePlayback& played)
 {
-    std::vector<double> heard;
-    if (played.samples.size() < 2) return heard;
-    HeardStaircase staircase(engine_heard_band, 0);
-    int volumes[3] = {0, 0, 0};
-    std::size_t given = 0;
+    std::vector<double> in_band;
+    if (played.samples.size() < 2) return in_band;
+    HeardLog heard(played.log);
     const double first = static_cast<double>(played.samples.front().clock);
     const double last = static_cast<double>(played.samples.back().clock);
-    for (double moment = first; moment + staircase.reach() < last; moment += sample_period_tstates) {
-        for (; given < played.log.size(); ++given) {
-            const PsgWrite& write = played.log[given];
-            if (static_cast<double>(write.clock) >= moment + staircase.reach()) break;
-            if (write.reg < 8 || write.reg > 10) continue;
-            volumes[write.reg - 8] = write.value & 15;
-            staircase.step(write.clock, psg_volume_level(volumes[0], volumes[1], volumes[2]));
-        }
-        heard.push_back(staircase.at(moment));
-    }
-    return heard;
+    for (double moment = first; moment + heard.reach() < last; moment += sample_period_tstates)
+        in_band.push_back(heard.at(moment, [](std::uint64_t clock) { return clock; }));
+    return in_band;
 }
