@@ -600,16 +600,18 @@ FrameLoopResult run_paced_frame_loop(const FrameLoopInputs& in, const Palette16&
     ScreenPicture& drawn = work.sources->picture;
     std::memset(&drawn, 0, sizeof drawn);
     PacedChooser chooser(in, work, looks, cache, geometry, cost, drawn);
-    // A record's tick is set half a tick later than its half-drawn moment
+    // A record's tick is set 0.4 of a tick later than its half-drawn moment
     // asks, which puts a flash on its beep at 60 Hz as the sync test and
-    // bench hear and see them. Pictures whose blocks need one table each come
-    // sooner than a whole redraw would, so each picture's own redraw sets its
-    // lead.
-    const double whole_lead = cost.half_drawn_ticks(chooser.whole().cycles) - 0.5;
+    // bench hear and see them (the screen counted at each frame's end), and
+    // keeps every clip of the viewer bench where it was. Pictures whose
+    // blocks need one table each come sooner than a whole redraw would, so
+    // each picture's own redraw sets its lead.
+    constexpr double lead_shift = -0.4;
+    const double whole_lead = cost.half_drawn_ticks(chooser.whole().cycles) + lead_shift;
     const auto lead = [&](std::int32_t k) -> std::optional<PictureLead> {
         const std::int64_t cycles = chooser.redraw_cycles(p.first_number + std::max(k, 0), result.fault);
         if (cycles < 0) return std::nullopt;
-        return PictureLead{std::min(cost.half_drawn_ticks(cycles) - 0.5, whole_lead), cycles > 0};
+        return PictureLead{std::min(cost.half_drawn_ticks(cycles) + lead_shift, whole_lead), cycles > 0};
     };
     std::int32_t write_position = 0;
     std::int32_t w = 0;

@@ -155,16 +155,19 @@ calibrated:
         ld de,FIFTY_HZ_THRESHOLD
         or a
         sbc hl,de
-        ld hl,0
-        ld a,SIXTY_HZ_PAD_PASSES
-        jr c,pace_set
-        ld a,FIFTY_HZ_FINE_PAD
-        ld (hook_fine_pad),a
-        ld hl,FIFTY_HZ_TICK_FRACTION
-        ld a,FIFTY_HZ_PAD_PASSES
+        jr nc,pace_set          ; 50 Hz: the hook's jump into its 50 Hz count stays
+        xor a
+        ld (hook_rate),a        ; 60 Hz: on into the 60 Hz count
 pace_set:
-        ld (hook_tick_step),hl
-        ld (hook_pad_passes),a
+; Interrupts in mode 2 from here on, through interrupt_table to the hook.
+        ld hl,interrupt_table
+        ld de,interrupt_table + 1
+        ld bc,256
+        ld (hl),INTERRUPT_TABLE_BYTE
+        ldir
+        ld a,interrupt_table >> 8
+        ld i,a
+        im 2
         ENDIF
         ld hl,clear_colour_table_image
         ld de,clear_colour_table

@@ -32,10 +32,13 @@ static_assert(fits_in_ram(make_engine_8k::symbols::playback_start, make_engine_8
 static_assert(fits_in_ram(make_engine_8k_kon::symbols::playback_start,
                           make_engine_8k_kon::symbols::playback_start_length,
                           make_engine_8k_kon::symbols::padded_length, make_engine_8k_kon::symbols::unpadded_length));
-// make's TickHook and StartClock take the BIOS hooks from H.KEYI up to
-// H.PINL (0xFDDB-0xFDDF), which nothing calls once start-up has given up the
-// BIOS.
-static_assert(make_engine_16k::symbols::tick_hook + make_engine_16k::symbols::tick_hook_length <= 0xFDE0);
+// make's TickHook and StartClock lie behind its interrupt table, below the
+// volume tables; the table's byte points to the hook.
+static_assert(make_engine_16k::symbols::tick_hook + make_engine_16k::symbols::tick_hook_length <=
+              make_engine_16k::symbols::volume_a);
+static_assert(make_engine_16k::symbols::tick_hook ==
+                  make_engine_16k::symbols::INTERRUPT_TABLE_BYTE * 0x101 &&
+              make_engine_16k::symbols::tick_hook > make_engine_16k::symbols::interrupt_table + 256);
 static_assert(make_engine_8k::symbols::tick_hook_length == make_engine_16k::symbols::tick_hook_length &&
               make_engine_8k_kon::symbols::tick_hook_length == make_engine_16k::symbols::tick_hook_length);
 

@@ -13,7 +13,4 @@ static_assert(engine_8k_kon::symbols::SAMPLE_PERIOD == sample_period_tstates);
 static_assert(engine_sample_writes::symbols::SAMPLE_PERIOD == sample_period_tstates);
 static_assert(make_engine_16k::symbols::FIFTY_HZ_TICK_FRACTION == fifty_hz_tick_fraction);
 static_assert(make_engine_16k::symbols::FIFTY_HZ_FIRST_FRACTION == fifty_hz_first_fraction);
-// 18 T-states a pad pass, and the fine pad's EX (SP),HL for a NOP.
-static_assert((make_engine_16k::symbols::FIFTY_HZ_PAD_PASSES - make_engine_16k::symbols::SIXTY_HZ_PAD_PASSES) * 18 +
-                  15 ==
-              fifty_hz_extra_interrupt_tstates);
+static_assert(make_engine_16k::symbols::FIFTY_HZ_EXTRA_TSTATES == fifty_hz_extra_interrupt_tstates);

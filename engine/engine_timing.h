@@ -16,9 +16,9 @@ inline constexpr int sample_period_tstates = 509;
 inline constexpr std::uint64_t frame_tstates_60hz = 59736;
 inline constexpr std::uint64_t frame_tstates_50hz = 71364;
 
-// What each tick's interrupt holds make's engine back at 60 Hz: the BIOS's
-// entry and the engine's tick hook, as the test machine measures them.
-inline constexpr int make_engine_interrupt_tstates = 448;
+// What each tick's interrupt holds make's engine back at 60 Hz: its tick
+// hook, entered in interrupt mode 2, as the test machine measures it.
+inline constexpr int make_engine_interrupt_tstates = 191;
 
 // make's engine draws only the blocks its record lists, each in
 // make_block_tstates with two of its samples (on an MSX1 at 60 or 50 Hz, and

@@ -28,51 +28,48 @@ cct_data equ $ + cct_reloc + 1
 clear_colour_table_length equ $ - clear_colour_table_image
 
         IF MAKE_ENGINE
-; TickHook of make's engine (50 bytes at H.KEYI, into hooks the engine no
-; longer uses): as below, but each interrupt counts 1 + tick_step / 65536
-; ticks, the fraction kept in tick_fraction, and then waits: a fine pad of
-; 5 or 20 T-states and pad passes. Start-up patches tick_step and the pads
-; for the machine's frame rate. 60 Hz: 239 T-states from its first
-; instruction to its RET's end.
+; TickHook of make's engine: the interrupt's own entry (mode 2, see
+; interrupt_table), so that a tick holds the engine back for 191 T-states
+; where the BIOS's entry alone took 209. At 60 Hz it counts one tick; at
+; 50 Hz start-up leaves the jump into the 50 Hz count, where each interrupt
+; counts 1 + FIFTY_HZ_TICK_FRACTION / 65536 ticks, the fraction kept in
+; tick_fraction, and takes FIFTY_HZ_EXTRA_TSTATES longer. It keeps every
+; register. T-states from the interrupt's acknowledge (20) to RETI's end.
 tick_hook_image:
 hook_reloc equ tick_hook - tick_hook_image
-        ld (hook_saved_hl + 1),hl       ; 17
-        ld (hook_saved_de + 1),de       ; 22
+        push af                         ; 12
+        push hl                         ; 12
+hook_rate equ $ + hook_reloc + 1
+        jr hook_fifty_hz                ; 13  (0 at 60 Hz, patched)
+        ld hl,tick_count                ; 11
+        inc (hl)                        ; 12
+        inc hl                          ;  7
+        inc hl                          ;  7
+        ld a,0                          ;  8
+        ld a,0                          ;  8
+        jr $+2                          ; 13  (delay)
+        jr hook_acknowledge             ; 13  60 Hz: 191
+hook_fifty_hz:
+        push de                         ; 12
         ld hl,(tick_fraction)           ; 17
-hook_tick_step equ $ + hook_reloc + 1
-        ld de,0                         ; 11  tick_step (patched)
+        ld de,FIFTY_HZ_TICK_FRACTION    ; 11
         add hl,de                       ; 12
         ld (tick_fraction),hl           ; 17
-        ld e,a                          ;  5
         ld a,(tick_count)               ; 14
         adc a,1                         ;  8  one tick, and one more when the fraction overflowed
         ld (tick_count),a               ; 14
+        pop de                          ; 11  50 Hz: 228
+hook_acknowledge:
 hook_status_port equ $ + hook_reloc + 1
         in a,(0)                        ; 12  acknowledges the interrupt
-        ld a,e                          ;  5
-hook_fine_pad equ $ + hook_reloc
-        nop                             ;  5  or EX (SP),HL, 20, on the BIOS's return address (patched)
-hook_pad_passes equ $ + hook_reloc + 1
-        ld d,1                          ;  8  pad passes (patched)
-hook_pad equ $ + hook_reloc
-        dec d                           ;  5
-        jr nz,hook_pad - hook_reloc     ; 13 / 8  18 per extra pass
-        ld hl,22                        ; 11
-        add hl,sp                       ; 12
-        ld sp,hl                        ;  7
-hook_saved_de equ $ + hook_reloc
-        ld de,0                         ; 11
-hook_saved_hl equ $ + hook_reloc
-        ld hl,0                         ; 11
-        ex af,af'                       ;  5
-        exx                             ;  5
+        pop hl                          ; 11
+        pop af                          ; 11
         ei                              ;  5
-        ret                             ; 11
+        reti                            ; 16
 
-; StartClock, the end of make's PlaybackStart (behind the hook, in hooks the
-; engine no longer uses up to H.PINL): the clock starts with a frame. A frame
-; that began during start-up is dropped, and the next one's interrupt counts
-; tick 1, so that each record begins at the same moment of its tick on every
+; StartClock, the end of make's PlaybackStart (behind the hook): the clock
+; starts with a frame. A frame that began during start-up is dropped, and
+; the next one's interrupt counts tick 1, so that each record begins at the same moment of its tick on every
 ; machine and every pass of the clip; then on into the frame cycle, which
 ; PlaybackStart's two forms both begin right behind it.
 start_clock equ $ + hook_reloc

@@ -20,6 +20,7 @@ struct EngineAddresses {
     std::uint16_t padded_clip_end;
     std::uint16_t unpadded_clip_end;
     std::uint16_t first_frame_record;
+    std::uint16_t interrupt_entry;  // where a tick's interrupt enters: 0x0038, or make's own hook
 };
 EngineAddresses engine_addresses(RomType type, bool padded, EngineVariant variant = EngineVariant::standard);
 
@@ -82,7 +83,7 @@ std::vector<CycleStart> run_recording_cycles(Machine& machine, RomType type, std
 
 // What the engine was doing at the watched addresses: the start of each
 // frame cycle, each wait check, each DrawFrame, the end of the clip, the
-// restart (ClearColourTable) and every interrupt entry (0x0038).
+// restart (ClearColourTable) and every interrupt entry (0x0038, or make's own hook).
 struct EngineEvent {
     enum Kind { frame_cycle, wait_loop, draw_frame, clip_end, restart, interrupt } kind;
     std::uint64_t clock;

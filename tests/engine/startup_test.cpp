@@ -229,40 +229,45 @@ TEST(StartUp, CountsTicksThroughItsOwnEntryOnATurboR)
 
 // The TickHook counts the tick and changes nothing else but the flags of
 // the AF pair the interrupted code was not using: the playback code keeps
-// its state in both register sets.
+// its state in both register sets. make's hook, the interrupt's own entry,
+// keeps those flags too.
 TEST(StartUp, TickHookKeepsEveryRegisterButTheOtherFlags)
 {
-    const Clip clip = small_clip();
-    Machine machine(machine_config(clip));
-    ASSERT_TRUE(run_to_playback(machine, clip.type));
-    const std::uint8_t loop[] = {0xFB, 0x18, 0xFE};  // EI; JR $
-    machine.load_ram(0xC000, loop);
-    CpuRegisters set = machine.registers();
-    set.af = 0x1234, set.bc = 0x2345, set.de = 0x3456, set.hl = 0x4567;
-    set.af2 = 0x5678, set.bc2 = 0x6789, set.de2 = 0x789A, set.hl2 = 0x89AB;
-    set.ix = 0x9ABC, set.iy = 0xABCD, set.sp = 0xF300, set.pc = 0xC000;
-    set.iff1 = set.iff2 = false;
-    machine.set_registers(set);
-    const std::uint8_t ticks = machine.read_ram(engine_16k::symbols::tick_count);
-    const std::uint64_t interrupts = machine.interrupts_taken();
-    machine.run_for(3 * frame_tstates_60hz);
+    for (const EngineVariant engine : {EngineVariant::standard, EngineVariant::make}) {
+        Clip clip = small_clip();
+        clip.engine = engine;
+        Machine machine(machine_config(clip));
+        ASSERT_TRUE(run_to_playback(machine, clip.type));
+        const std::uint8_t loop[] = {0xFB, 0x18, 0xFE};  // EI; JR $
+        machine.load_ram(0xC000, loop);
+        CpuRegisters set = machine.registers();
+        set.af = 0x1234, set.bc = 0x2345, set.de = 0x3456, set.hl = 0x4567;
+        set.af2 = 0x5678, set.bc2 = 0x6789, set.de2 = 0x789A, set.hl2 = 0x89AB;
+        set.ix = 0x9ABC, set.iy = 0xABCD, set.sp = 0xF300, set.pc = 0xC000;
+        set.iff1 = set.iff2 = false;
+        machine.set_registers(set);
+        const std::uint8_t ticks = machine.read_ram(engine_16k::symbols::tick_count);
+        const std::uint64_t interrupts = machine.interrupts_taken();
+        machine.run_for(3 * frame_tstates_60hz);
 
-    const CpuRegisters after = machine.registers();
-    const std::uint64_t taken = machine.interrupts_taken() - interrupts;
-    ASSERT_GE(taken, 3u);
-    EXPECT_EQ(machine.read_ram(engine_16k::symbols::tick_count), static_cast<std::uint8_t>(ticks + taken));
-    EXPECT_EQ(after.af, set.af);
-    EXPECT_EQ(after.af2 >> 8, set.af2 >> 8);
-    EXPECT_EQ(after.bc, set.bc);
-    EXPECT_EQ(after.de, set.de);
-    EXPECT_EQ(after.hl, set.hl);
-    EXPECT_EQ(after.bc2, set.bc2);
-    EXPECT_EQ(after.de2, set.de2);
-    EXPECT_EQ(after.hl2, set.hl2);
-    EXPECT_EQ(after.ix, set.ix);
-    EXPECT_EQ(after.iy, set.iy);
-    EXPECT_EQ(after.sp, set.sp);
-    EXPECT_TRUE(after.pc == 0xC001 || after.pc == 0xC002);  // looping in place
+        const CpuRegisters after = machine.registers();
+        const std::uint64_t taken = machine.interrupts_taken() - interrupts;
+        const bool make = engine == EngineVariant::make;
+        ASSERT_GE(taken, 3u) << make;
+        EXPECT_EQ(machine.read_ram(engine_16k::symbols::tick_count), static_cast<std::uint8_t>(ticks + taken)) << make;
+        EXPECT_EQ(after.af, set.af) << make;
+        EXPECT_EQ(after.af2 >> (make ? 0 : 8), set.af2 >> (make ? 0 : 8)) << make;
+        EXPECT_EQ(after.bc, set.bc) << make;
+        EXPECT_EQ(after.de, set.de) << make;
+        EXPECT_EQ(after.hl, set.hl) << make;
+        EXPECT_EQ(after.bc2, set.bc2) << make;
+        EXPECT_EQ(after.de2, set.de2) << make;
+        EXPECT_EQ(after.hl2, set.hl2) << make;
+        EXPECT_EQ(after.ix, set.ix) << make;
+        EXPECT_EQ(after.iy, set.iy) << make;
+        EXPECT_EQ(after.sp, set.sp) << make;
+        EXPECT_TRUE(after.pc == 0xC001 || after.pc == 0xC002) << make;  // looping in place
+    }
 }
 
 }  // namespace

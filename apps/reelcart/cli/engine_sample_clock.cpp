@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "engine_16k.h"
+#include "make_engine_16k.h"
 #include "machine.h"
 
 namespace {
 
-// The same RAM map in all three engines.
-constexpr std::uint16_t playback_start = engine_16k::symbols::playback_start;
-constexpr std::uint16_t tick_hook = engine_16k::symbols::tick_hook;
+// make's RAM map, the same for its three cartridge types.
+constexpr std::uint16_t playback_start = make_engine_16k::symbols::playback_start;
+constexpr std::uint16_t tick_hook = make_engine_16k::symbols::tick_hook;
 constexpr std::uint8_t channel_a_volume = psg_register::volume_a;
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// When the engine sends each sample of a cartridge's sound, in the clip's own
+// When make's engine sends each sample of a cartridge's sound, in the clip's own
 // time: the cartridge runs on the test machine (an MSX1 at 60 Hz, whose
 // ticks the clip's time counts) and every volume write to channel A is one
 // sample. The engine's paths differ a little in T-states per sample and
