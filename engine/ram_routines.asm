@@ -1,7 +1,7 @@
 ; The two small routines start-up copies into RAM before it gives up the
 ; BIOS: ClearColourTable (the restart point of every pass of the clip) and
-; the TickHook behind H.KEYI. Start-up writes the VDP ports into the operands
-; marked below.
+; the TickHook (behind H.KEYI; make's engine's is the interrupt's own entry).
+; Start-up writes the VDP ports into the operands marked below.
 
 ; ClearColourTable (22 bytes at 0xE000): every block shows colour 0 on
 ; colour 0, then on into PlaybackStart right behind it.

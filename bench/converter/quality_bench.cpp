@@ -116,7 +116,7 @@ void search(const std::vector<std::int16_t>& input, bool quality, std::vector<st
 }
 
 // make's path, in band on the test machine: the input taken at the moments
-// each sample is heard as the engine plays while it draws (as make takes a
+// each sample is heard as make's engine plays while it draws (as make takes a
 // video's sound, importer/timed_samples.h), searched, played, and heard at
 // even moments of the machine's time against the input. The input's
 // samples stand every 509 T-states here.
@@ -126,7 +126,8 @@ double make_path_db(std::span<const std::int16_t> input, std::size_t count, bool
     // The playback's timing is the same for any stream of that length. (Each
     // search's child works it out after its peak RSS is taken, so that the
     // figure stays the search's own.)
-    const MachinePlayback timing = play_on_test_machine(std::vector<std::uint8_t>(count, 0), VolumeTable{});
+    const MachinePlayback timing =
+        play_on_test_machine(std::vector<std::uint8_t>(count, 0), VolumeTable{}, EngineVariant::make);
     std::vector<double> moments = heard_moments(send_seconds(timing), 1.0 / engine_samples_per_second);
     if (moments.size() < count) return NAN;
     moments.resize(count);
@@ -138,7 +139,7 @@ double make_path_db(std::span<const std::int16_t> input, std::size_t count, bool
     std::vector<std::uint8_t> stream;
     VolumeTable table{};
     search(target, quality, stream, table);
-    std::vector<double> heard = heard_in_even_time(play_on_test_machine(stream, table));
+    std::vector<double> heard = heard_in_even_time(play_on_test_machine(stream, table, EngineVariant::make));
     heard.resize(std::min(heard.size(), count));
     const std::size_t heard_count = heard.size();
     return in_band(input.first(heard_count), std::move(heard)).snr_db;

@@ -42,9 +42,11 @@ private:
 };
 }
 
-MachinePlayback play_on_test_machine(std::span<const std::uint8_t> stream, const VolumeTable& table)
+MachinePlayback play_on_test_machine(std::span<const std::uint8_t> stream, const VolumeTable& table,
+                                     EngineVariant engine)
 {
     Clip clip;
+    clip.engine = engine;
     const std::size_t frames = stream.size() / samples_per_frame + 4;
     for (std::size_t f = 0; f < frames; ++f) {
         clip.frames.push_back(ClipFrame{f % 3 == 0 ? std::vector<int>{0, 1, 40, 100} : std::vector<int>{}, 2});

@@ -23,8 +23,9 @@ struct MachinePlayback {
 };
 
 // Plays at least the whole stream (empty result when the machine does not
-// start the engine).
-MachinePlayback play_on_test_machine(std::span<const std::uint8_t> stream, const VolumeTable& table);
+// start the engine): on the standard engine, or make's.
+MachinePlayback play_on_test_machine(std::span<const std::uint8_t> stream, const VolumeTable& table,
+                                     EngineVariant engine = EngineVariant::standard);
 
 // The moment of each sample's channel A write, in seconds from the first's.
 std::vector<double> send_seconds(const MachinePlayback& played);
