@@ -48,7 +48,7 @@ constexpr std::int32_t entry_address = mapped_at + engine_offset;
 // as well as listed blocks and has 256 more.
 constexpr std::int32_t engine_area_length(RomType type, EngineVariant variant = EngineVariant::standard)
 {
-    return (type == RomType::k16 ? 1830 : 1844) + (variant == EngineVariant::make ? 256 : 0);
+    return (type == RomType::k16 ? 1830 : 1844) + (variant == EngineVariant::make ? 512 : 0);
 }
 // The first frame record, right behind the engine's space.
 constexpr std::int32_t data_start(RomType type, EngineVariant variant = EngineVariant::standard)

@@ -150,20 +150,27 @@ calibrated:
         ldir
         ld (hook_status_port),a
         IF MAKE_ENGINE
+        ld hl,fifty_hz_tick_hook_image
+        ld de,fifty_hz_tick_hook
+        ld bc,fifty_hz_tick_hook_length
+        ldir
+        ld (fifty_hz_status_port),a
+        ld (fifty_hz_status_port_2),a
         pop hl                  ; the calibration count
         push hl
         ld de,FIFTY_HZ_THRESHOLD
         or a
         sbc hl,de
-        jr nc,pace_set          ; 50 Hz: the hook's jump into its 50 Hz count stays
-        xor a
-        ld (hook_rate),a        ; 60 Hz: on into the 60 Hz count
+        ld a,SIXTY_HZ_TABLE_BYTE
+        jr c,pace_set
+        ld a,FIFTY_HZ_TABLE_BYTE
 pace_set:
-; Interrupts in mode 2 from here on, through interrupt_table to the hook.
+; Interrupts in mode 2 from here on, through interrupt_table to the hook
+; for the machine's frame rate.
         ld hl,interrupt_table
         ld de,interrupt_table + 1
         ld bc,256
-        ld (hl),INTERRUPT_TABLE_BYTE
+        ld (hl),a
         ldir
         ld a,interrupt_table >> 8
         ld i,a

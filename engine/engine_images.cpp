@@ -32,13 +32,17 @@ static_assert(fits_in_ram(make_engine_8k::symbols::playback_start, make_engine_8
 static_assert(fits_in_ram(make_engine_8k_kon::symbols::playback_start,
                           make_engine_8k_kon::symbols::playback_start_length,
                           make_engine_8k_kon::symbols::padded_length, make_engine_8k_kon::symbols::unpadded_length));
-// make's TickHook and StartClock lie behind its interrupt table, below the
-// volume tables; the table's byte points to the hook.
-static_assert(make_engine_16k::symbols::tick_hook + make_engine_16k::symbols::tick_hook_length <=
-              make_engine_16k::symbols::volume_a);
-static_assert(make_engine_16k::symbols::tick_hook ==
-                  make_engine_16k::symbols::INTERRUPT_TABLE_BYTE * 0x101 &&
-              make_engine_16k::symbols::tick_hook > make_engine_16k::symbols::interrupt_table + 256);
+// make's TickHook and StartClock, then its 50 Hz TickHook, lie behind its
+// interrupt table, below the volume tables; the table's two bytes point to
+// the two hooks.
+namespace make_symbols = make_engine_16k::symbols;
+static_assert(make_symbols::tick_hook == make_symbols::SIXTY_HZ_TABLE_BYTE * 0x101 &&
+              make_symbols::fifty_hz_tick_hook == make_symbols::FIFTY_HZ_TABLE_BYTE * 0x101 &&
+              make_symbols::tick_hook > make_symbols::interrupt_table + 256 &&
+              make_symbols::tick_hook + make_symbols::tick_hook_length <= make_symbols::fifty_hz_tick_hook &&
+              make_symbols::fifty_hz_tick_hook + make_symbols::fifty_hz_tick_hook_length <= make_symbols::volume_a);
+// The end of make's wait pass jumps back to the wait as both forms have it.
+static_assert(make_symbols::padded_wait == make_symbols::unpadded_wait);
 static_assert(make_engine_8k::symbols::tick_hook_length == make_engine_16k::symbols::tick_hook_length &&
               make_engine_8k_kon::symbols::tick_hook_length == make_engine_16k::symbols::tick_hook_length);
 

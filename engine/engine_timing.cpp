@@ -13,4 +13,7 @@ static_assert(engine_8k_kon::symbols::SAMPLE_PERIOD == sample_period_tstates);
 static_assert(engine_sample_writes::symbols::SAMPLE_PERIOD == sample_period_tstates);
 static_assert(make_engine_16k::symbols::FIFTY_HZ_TICK_FRACTION == fifty_hz_tick_fraction);
 static_assert(make_engine_16k::symbols::FIFTY_HZ_FIRST_FRACTION == fifty_hz_first_fraction);
-static_assert(make_engine_16k::symbols::FIFTY_HZ_EXTRA_TSTATES == fifty_hz_extra_interrupt_tstates);
+// The hooks of make's engine jump over a sample by its length in bytes.
+static_assert(engine_sample_writes::symbols::output_sample_alone_end -
+                  engine_sample_writes::symbols::output_sample_alone ==
+              engine_sample_writes::symbols::SAMPLE_BYTES);

@@ -16,9 +16,10 @@ inline constexpr int sample_period_tstates = 509;
 inline constexpr std::uint64_t frame_tstates_60hz = 59736;
 inline constexpr std::uint64_t frame_tstates_50hz = 71364;
 
-// What each tick's interrupt holds make's engine back at 60 Hz: its tick
-// hook, entered in interrupt mode 2, as the test machine measures it.
-inline constexpr int make_engine_interrupt_tstates = 191;
+// What each tick takes of make's engine's time: one sample period, in which
+// its tick hook (entered in interrupt mode 2) sends the next sample itself,
+// as the test machine measures it.
+inline constexpr int make_engine_interrupt_tstates = sample_period_tstates;
 
 // make's engine draws only the blocks its record lists, each in
 // make_block_tstates with two of its samples (on an MSX1 at 60 or 50 Hz, and
@@ -53,7 +54,3 @@ inline constexpr std::uint64_t fifty_hz_tick_fraction =
 // count runs half an interrupt's ticks ahead: 65536 × (1 − 71364 / 59736 / 2).
 inline constexpr std::uint64_t fifty_hz_first_fraction =
     static_cast<std::uint64_t>(65536.0 * (1.0 - 0.5 * frame_tstates_50hz / frame_tstates_60hz) + 0.5);
-// What a 50 Hz interrupt holds make's engine back beyond a 60 Hz one, so that
-// the interrupts of a second cost the same on both.
-inline constexpr int fifty_hz_extra_interrupt_tstates = static_cast<int>(
-    static_cast<double>(make_engine_interrupt_tstates) * (frame_tstates_50hz - frame_tstates_60hz) / frame_tstates_60hz + 0.5);

@@ -7,7 +7,7 @@ BANK_8000       equ 0x7000          ; 16 KB bank at 0x8000-0xBFFF
 SOUND_BANK_1    equ 0x6000          ; sound window: bank n and n + 1
 SOUND_BANK_2    equ 0x7000
         IF MAKE_ENGINE
-IMAGE_LIMIT     equ 2086            ; the space the image layout gives the engine
+IMAGE_LIMIT     equ 2342            ; the space the image layout gives the engine
         ELSE
 IMAGE_LIMIT     equ 1830
         ENDIF
@@ -26,7 +26,7 @@ BANK_A000       equ 0xB000
 SOUND_BANK_1    equ BANK_4000
 SOUND_BANK_2    equ BANK_6000
         IF MAKE_ENGINE
-IMAGE_LIMIT     equ 2100
+IMAGE_LIMIT     equ 2356
         ELSE
 IMAGE_LIMIT     equ 1844
         ENDIF

@@ -22,3 +22,4 @@ OUTPUT_SAMPLE MACRO
         out (PSG_WRITE),a       ;  12  channel C
         inc de                  ;   7
         ENDM                    ; 163
+SAMPLE_BYTES    equ 29              ; the bytes of OUTPUT_SAMPLE

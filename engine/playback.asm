@@ -41,7 +41,11 @@
 ; after, just before the drawing, with as many steps as the record before
 ; asked for (its last byte; the header's for the first record), so that a
 ; record that changes little spends little on the refill too. Start-up goes
-; straight into the refill.
+; straight into the refill. Its interrupts come only where the engine opens
+; a window for one instruction, each some 129 T-states before a sample's
+; volume A (between blocks, between runs, once a refill step and once an
+; extra wait pass), never inside a sample and never between the two bytes
+; of a VRAM address: its tick hook sends that sample itself (ram_routines).
 ;
 ; Labels hold RAM addresses ($ + reloc); relative jumps subtract reloc again.
 
@@ -99,7 +103,11 @@ reloc   equ playback_start + playback_start_length - code
 ; 24 (8K types), a frame pointer wrap 20. The spacings noted below run from
 ; one sample's first instruction to the next one's.
 frame_cycle equ $ + reloc
+        IF MAKE_ENGINE
+        nop                             ;   5  (interrupts come in the windows below)
+        ELSE
         ei                              ;   5
+        ENDIF
         ld a,(sound_window_bank)        ;  14
         ld (SOUND_BANK_1),a             ;  14
         inc a                           ;   5
@@ -157,9 +165,18 @@ refill_step equ $ + reloc
         ldi                             ; 288  (16 × 18)
         ENDM
         exx                             ;   5
+        IF MAKE_ENGINE
+        ei                              ;   5
+        nop                             ;   5  a pending tick is taken here
+        di                              ;   5
+        inc bc                          ;   7
+        inc bc                          ;   7
+        nop                             ;   5  (delay)
+        ELSE
         jr $+2                          ;  13
         jr $+2                          ;  13
         ld c,0                          ;   8  (delay)
+        ENDIF
         dec l                           ;   5
         jp nz,refill_step               ;  11  511; 1018 per step
         call output_sample              ; 202  529
@@ -223,13 +240,19 @@ wait    equ $ + reloc
         ELSE
         jp nc,draw_frame                ;  11  300 to here
         ENDIF
+        IF MAKE_ENGINE
+        jp wait_window                  ;  11  (and back to the wait from there)
+        ds 3                            ;      (as long as the other engines' delay)
+        ELSE
         ld b,13                         ;   8
         djnz $                          ; 177
         jr $+2                          ;  13  (delay)
+        ENDIF
         jp wait                         ;  11  509 per extra pass
 
 ; DrawFrame: the next frame record into VRAM, with interrupts off but for
-; one instruction after each bitmap byte (after each block in make's engine).
+; one instruction after each bitmap byte (after each block and each run in
+; make's engine).
 draw_frame equ $ + reloc
         ld hl,(frames_left)             ;  17
         dec hl                          ;   7
@@ -520,8 +543,8 @@ frame_wrap_done equ $ + reloc
         ld (hl),a                       ;   8
         IF MAKE_ENGINE
         ld b,7                          ;   8
-        djnz $                          ;  93  (delay)
-        ei                              ;   5
+        djnz $                          ;  93
+        nop                             ;   5  (delay)
         jp wait                         ;  11  (+ 18 there: 497, 517 with a wrap)
         ELSE
         ld b,5                          ;   8
@@ -552,6 +575,9 @@ refill_lead equ $ + reloc
 ; repeat pause, the clip starts again after that many ticks.
 clip_end equ $ + reloc
         ld a,(repeat_ticks)
+        IF MAKE_ENGINE
+        call end_of_sound
+        ENDIF
         or a
         jr nz,repeat - reloc
         jr $

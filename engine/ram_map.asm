@@ -42,12 +42,15 @@ volume_c        equ 0xFC00
 VOLUME_A_HIGH   equ 0xFA
         IF MAKE_ENGINE
 ; make's engine takes its interrupts in mode 2, without the BIOS's entry:
-; whatever byte the bus holds, the 257 bytes of INTERRUPT_TABLE_BYTE at
-; interrupt_table (where the other engines keep block_address_table) send
-; the CPU to tick_hook, with StartClock behind it.
+; whatever byte the bus holds, the 257 bytes at interrupt_table (where the
+; other engines keep block_address_table) send the CPU to the hook for the
+; machine's frame rate: SIXTY_HZ_TABLE_BYTE to tick_hook, with StartClock
+; behind it, or FIFTY_HZ_TABLE_BYTE to fifty_hz_tick_hook.
 interrupt_table equ 0xF400
-INTERRUPT_TABLE_BYTE equ 0xF5
-tick_hook       equ 0xF5F5          ; up to volume_a
+SIXTY_HZ_TABLE_BYTE equ 0xF5
+FIFTY_HZ_TABLE_BYTE equ 0xF6
+tick_hook       equ 0xF5F5
+fifty_hz_tick_hook equ 0xF6F6       ; up to volume_a
         ELSE
 tick_hook       equ H_KEYI          ; 23 bytes, up to 0xFDB0
         ENDIF
@@ -79,17 +82,16 @@ PADDING_THRESHOLD equ 1725
 
 ; make's engine keeps 1/60 s ticks on a 50 Hz machine, which counts at least
 ; 2032 at calibration (a 60 Hz one at most 1757). An interrupt there counts
-; 71364 / 59736 = 1 + 12757 / 65536 ticks, and its tick hook takes
-; FIFTY_HZ_EXTRA_TSTATES more: the interrupts of a second then cost as many
-; T-states at 50 Hz as at 60 (191 x 71364 / 59736 = 228.2 against 191 + 37),
-; within 3 parts in a million of the sound's pace.
+; 71364 / 59736 = 1 + 12757 / 65536 ticks. Each tick counted costs the engine
+; one sample period, in which the hook sends the next sample itself, on
+; both: the interrupts of a second cost the same T-states at 50 Hz as at 60,
+; and the sound goes on evenly through them.
 FIFTY_HZ_THRESHOLD equ 1900
 ; At 50 Hz the wait state shows as a count below 2061 (1725 scaled to the
 ; longer frame): there the unpadded code keeps the 60 Hz figures, where the
 ; padded one would take 1031 T-states a changed block and slow the sound.
 FIFTY_HZ_PADDING_THRESHOLD equ 2061
 FIFTY_HZ_TICK_FRACTION equ 12757
-FIFTY_HZ_EXTRA_TSTATES equ 37
 ; The clock starts at a frame's interrupt, which counts tick 1. A record due
 ; at tick t then begins at the first interrupt whose count reaches t; at
 ; 50 Hz these come 71364 / 59736 ticks apart, so the count runs ahead by half

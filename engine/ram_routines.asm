@@ -28,44 +28,37 @@ cct_data equ $ + cct_reloc + 1
 clear_colour_table_length equ $ - clear_colour_table_image
 
         IF MAKE_ENGINE
-; TickHook of make's engine: the interrupt's own entry (mode 2, see
-; interrupt_table), so that a tick holds the engine back for 191 T-states
-; where the BIOS's entry alone took 209. At 60 Hz it counts one tick; at
-; 50 Hz start-up leaves the jump into the 50 Hz count, where each interrupt
-; counts 1 + FIFTY_HZ_TICK_FRACTION / 65536 ticks, the fraction kept in
-; tick_fraction, and takes FIFTY_HZ_EXTRA_TSTATES longer. It keeps every
-; register. T-states from the interrupt's acknowledge (20) to RETI's end.
+; TickHook of make's engine at 60 Hz, the interrupt's own entry (mode 2, see
+; interrupt_table): one sample period, 509 T-states from the interrupt's
+; acknowledge (20) to RETI's end, in which it sends the next sample of the
+; sound itself, 129 T-states in, where the interrupted path would have sent
+; it (the engine takes its interrupts 129 T-states before a volume A, give
+; or take a few; its refill 43 sooner). The sound then goes on evenly
+; through every tick. It counts the tick, acknowledges the VDP and keeps
+; every register but DE, which moves on past the sample. From the clip's
+; end on, the jump before the sample passes it by.
 tick_hook_image:
 hook_reloc equ tick_hook - tick_hook_image
         push af                         ; 12
-        push hl                         ; 12
-hook_rate equ $ + hook_reloc + 1
-        jr hook_fifty_hz                ; 13  (0 at 60 Hz, patched)
-        ld hl,tick_count                ; 11
-        inc (hl)                        ; 12
-        inc hl                          ;  7
-        inc hl                          ;  7
-        ld a,0                          ;  8
-        ld a,0                          ;  8
+        push bc                         ; 12
+        jr $+2                          ; 13
         jr $+2                          ; 13  (delay)
-        jr hook_acknowledge             ; 13  60 Hz: 191
-hook_fifty_hz:
-        push de                         ; 12
-        ld hl,(tick_fraction)           ; 17
-        ld de,FIFTY_HZ_TICK_FRACTION    ; 11
-        add hl,de                       ; 12
-        ld (tick_fraction),hl           ; 17
+hook_skip equ $ + hook_reloc + 1
+        jr $+2                          ; 13  (SAMPLE_BYTES from the clip's end on)
+        OUTPUT_SAMPLE                   ; 163  its volume A 129 in
         ld a,(tick_count)               ; 14
-        adc a,1                         ;  8  one tick, and one more when the fraction overflowed
+        inc a                           ;  5
         ld (tick_count),a               ; 14
-        pop de                          ; 11  50 Hz: 228
-hook_acknowledge:
 hook_status_port equ $ + hook_reloc + 1
         in a,(0)                        ; 12  acknowledges the interrupt
-        pop hl                          ; 11
+        ld b,11                         ;  8
+        djnz $                          ; 149
+        jr $+2                          ; 13
+        nop                             ;  5  (delay)
+        pop bc                          ; 11
         pop af                          ; 11
         ei                              ;  5
-        reti                            ; 16
+        reti                            ; 16  509
 
 ; StartClock, the end of make's PlaybackStart (behind the hook): the clock
 ; starts with a frame. A frame that began during start-up is dropped, and
@@ -74,6 +67,9 @@ hook_status_port equ $ + hook_reloc + 1
 ; PlaybackStart's two forms both begin right behind it.
 start_clock equ $ + hook_reloc
         ld (current_duration),a
+        ld (hook_skip),a                ; the hooks send their samples again
+        ld (fifty_hz_skip_1),a
+        ld (fifty_hz_skip_2),a
         ld hl,FIFTY_HZ_FIRST_FRACTION
         ld (tick_fraction),hl
         ld a,(hook_status_port)
@@ -82,7 +78,90 @@ start_clock equ $ + hook_reloc
         ei
         halt
         jp playback_start + playback_start_length
+
+; The rest of an extra pass of make's wait (209 T-states with the jump
+; here), with interrupts on for one instruction: a pending tick is taken
+; 129 T-states before the next pass's volume A, as the hook sends its own.
+wait_window equ $ + hook_reloc
+        ld b,8                          ;   8
+        djnz $                          ; 107
+        ld c,0                          ;   8  (delay)
+        ei                              ;   5
+        nop                             ;   5  a pending tick is taken here
+        di                              ;   5
+        ld b,2                          ;   8
+        djnz $                          ;  23
+        jr $+2                          ;  13
+        nop                             ;   5  (delay)
+        jp padded_wait                  ;  11  (the same address in both forms)
+
+; At the clip's end the hooks go on counting ticks but send no sample, so
+; that the sound stops.
+end_of_sound equ $ + hook_reloc
+        ld hl,hook_skip
+        ld (hl),SAMPLE_BYTES
+        ld hl,fifty_hz_skip_1
+        ld (hl),SAMPLE_BYTES
+        ld hl,fifty_hz_skip_2
+        ld (hl),SAMPLE_BYTES
+        ei
+        ret
 tick_hook_length equ $ - tick_hook_image
+
+; The 50 Hz TickHook: each interrupt counts 1 + FIFTY_HZ_TICK_FRACTION / 65536
+; ticks, the fraction kept in tick_fraction, and sends a sample for each
+; tick it counts, 509 T-states apart: 509 or 1018 T-states in all.
+fifty_hz_tick_hook_image:
+fifty_reloc equ fifty_hz_tick_hook - fifty_hz_tick_hook_image
+        push af                         ; 12
+        push bc                         ; 12
+        push hl                         ; 12
+        inc hl                          ;  7
+        inc hl                          ;  7  (delay)
+fifty_hz_skip_1 equ $ + fifty_reloc + 1
+        jr $+2                          ; 13  (SAMPLE_BYTES from the clip's end on)
+        OUTPUT_SAMPLE                   ; 163  its volume A 129 in
+        ld hl,tick_fraction             ; 11
+        ld a,(hl)                       ;  8
+        add a,FIFTY_HZ_TICK_FRACTION & 0xFF ; 8
+        ld (hl),a                       ;  8
+        inc hl                          ;  7
+        ld a,(hl)                       ;  8
+        adc a,FIFTY_HZ_TICK_FRACTION >> 8 ; 8
+        ld (hl),a                       ;  8
+        ld hl,tick_count                ; 11
+        ld a,(hl)                       ;  8
+        jr c,fifty_hz_two_ticks         ; 13 / 8  the fraction overflowed
+        inc a                           ;  5
+        ld (hl),a                       ;  8
+fifty_hz_status_port equ $ + fifty_reloc + 1
+        in a,(0)                        ; 12  acknowledges the interrupt
+        ld b,5                          ;  8
+        djnz $                          ; 65
+        jr $+2                          ; 13
+        nop                             ;  5  (delay)
+fifty_hz_return:
+        pop hl                          ; 11
+        pop bc                          ; 11
+        pop af                          ; 11
+        ei                              ;  5
+        reti                            ; 16  509
+fifty_hz_two_ticks:
+        add a,2                         ;  8
+        ld (hl),a                       ;  8
+fifty_hz_status_port_2 equ $ + fifty_reloc + 1
+        in a,(0)                        ; 12
+        ld b,14                         ;  8
+        djnz $                          ; 191
+        ld c,0                          ;  8  (delay)
+fifty_hz_skip_2 equ $ + fifty_reloc + 1
+        jr $+2                          ; 13  (SAMPLE_BYTES from the clip's end on)
+        OUTPUT_SAMPLE                   ; 163  509 after the first
+        ld b,13                         ;  8
+        djnz $                          ; 177
+        ld bc,0                         ; 11
+        jr fifty_hz_return              ; 13  (delay)  1018
+fifty_hz_tick_hook_length equ $ - fifty_hz_tick_hook_image
         ELSE
 ; TickHook (23 bytes at H.KEYI), entered from the interrupt entry with the
 ; alternate registers current and ten register pairs plus the entry's

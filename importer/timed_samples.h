@@ -13,8 +13,8 @@ std::vector<float> samples_at_times(std::span<const float> source, double source
 
 // The moment each sample is heard at, from the moments the engine sends them:
 // the middle of its hold less half an even period, so that samples sent
-// evenly are heard at their sends. One held longer (a tick's interrupt holds
-// a sample back by some 450 T-states) sounds around its hold's middle, and
+// evenly are heard at their sends. One held longer (by a path that takes
+// longer to its next sample) sounds around its hold's middle, and
 // taking the sound there keeps its treble in step. The last sample, whose
 // hold has no end here, keeps its send.
 std::vector<double> heard_moments(std::span<const double> sends, double even_period);

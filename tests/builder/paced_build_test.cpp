@@ -11,6 +11,7 @@
 
 #include "builder_fixtures.h"
 #include "demo_scene.h"
+#include "cartridge_layout.h"
 #include "engine_16k.h"
 #include "machine.h"
 #include "picture_pair_writer.h"
@@ -62,7 +63,7 @@ struct MadeRecord {
 std::vector<MadeRecord> made_records(const std::vector<std::uint8_t>& rom, int count)
 {
     std::vector<MadeRecord> records;
-    std::size_t at = 2646 + 256;
+    auto at = static_cast<std::size_t>(cartridge_layout::data_start(RomType::k16, EngineVariant::make));
     const auto vram = [&](std::size_t address) {
         return static_cast<std::size_t>(rom[address + 1] - 0x40) << 8 | rom[address];
     };
@@ -238,7 +239,8 @@ TEST(PacedBuild, EveryRecordsRefillLastsUntilTheNext)
         config.cartridge = rom;
         config.hz = hz;
         Machine machine(config);
-        ASSERT_TRUE(starts_playback(machine));
+        // (The tick that starts the clock sends the first sample.)
+        ASSERT_TRUE(machine.boot() && machine.run_until_pc(engine_16k::symbols::playback_start, 2 * msx_clock_hz));
         machine.psg().clear_log();
         machine.run_for(5 * msx_clock_hz);
         EXPECT_EQ(ram_word(machine, engine_16k::symbols::frames_left), 0) << "the clip is over";

@@ -38,7 +38,7 @@ std::uint8_t run_byte(int frame, int run, int n)
 
 std::size_t data_start(RomType type, EngineVariant engine)
 {
-    return (type == RomType::k16 ? 2646 : 2660) + (engine == EngineVariant::make ? 256 : 0);
+    return (type == RomType::k16 ? 2646 : 2660) + (engine == EngineVariant::make ? 512 : 0);
 }
 
 int bitmap_bytes(const Clip& clip) { return (clip.columns * clip.rows + 7) / 8; }

@@ -11,7 +11,7 @@
 
 namespace {
 // The symbols live in one namespace per image; the same names in each.
-#define ENGINE_ADDRESSES(image, padded, entry)                                                           \
+#define ENGINE_ADDRESSES(image, padded, entry, fifty_hz_entry)                                                           \
     EngineAddresses                                                                                 \
     {                                                                                               \
         static_cast<std::uint16_t>(image::symbols::calibrated),                                     \
@@ -26,7 +26,7 @@ namespace {
             static_cast<std::uint16_t>(image::symbols::padded_clip_end),                            \
             static_cast<std::uint16_t>(image::symbols::unpadded_clip_end),                          \
             static_cast<std::uint16_t>(image::symbols::first_frame_record),                         \
-            static_cast<std::uint16_t>(entry)                                                       \
+            static_cast<std::uint16_t>(entry), static_cast<std::uint16_t>(fifty_hz_entry)           \
     }
 
 constexpr std::uint16_t tick_count = engine_16k::symbols::tick_count;
@@ -44,23 +44,26 @@ EngineAddresses engine_addresses(RomType type, bool padded, EngineVariant varian
     if (variant == EngineVariant::make) {
         switch (type) {
         case RomType::k8:
-            return ENGINE_ADDRESSES(make_engine_8k, padded, make_engine_8k::symbols::tick_hook);
+            return ENGINE_ADDRESSES(make_engine_8k, padded, make_engine_8k::symbols::tick_hook,
+                                    make_engine_8k::symbols::fifty_hz_tick_hook);
         case RomType::k8_kon:
-            return ENGINE_ADDRESSES(make_engine_8k_kon, padded, make_engine_8k_kon::symbols::tick_hook);
+            return ENGINE_ADDRESSES(make_engine_8k_kon, padded, make_engine_8k_kon::symbols::tick_hook,
+                                    make_engine_8k_kon::symbols::fifty_hz_tick_hook);
         case RomType::k16:
             break;
         }
-        return ENGINE_ADDRESSES(make_engine_16k, padded, make_engine_16k::symbols::tick_hook);
+        return ENGINE_ADDRESSES(make_engine_16k, padded, make_engine_16k::symbols::tick_hook,
+                                    make_engine_16k::symbols::fifty_hz_tick_hook);
     }
     switch (type) {
     case RomType::k8:
-        return ENGINE_ADDRESSES(engine_8k, padded, 0x0038);
+        return ENGINE_ADDRESSES(engine_8k, padded, 0x0038, 0x0038);
     case RomType::k8_kon:
-        return ENGINE_ADDRESSES(engine_8k_kon, padded, 0x0038);
+        return ENGINE_ADDRESSES(engine_8k_kon, padded, 0x0038, 0x0038);
     case RomType::k16:
         break;
     }
-    return ENGINE_ADDRESSES(engine_16k, padded, 0x0038);
+    return ENGINE_ADDRESSES(engine_16k, padded, 0x0038, 0x0038);
 }
 
 MachineConfig machine_config(const Clip& clip, MsxGeneration generation, int hz, bool vdp_wait)
@@ -214,7 +217,8 @@ std::vector<EngineEvent> run_recording_events(Machine& machine, RomType type, st
     const std::pair<std::uint16_t, EngineEvent::Kind> watched[] = {
         {at.frame_cycle, EngineEvent::frame_cycle}, {at.wait, EngineEvent::wait_loop},
         {at.draw_frame, EngineEvent::draw_frame},   {at.clip_end, EngineEvent::clip_end},
-        {clear_colour_table, EngineEvent::restart}, {at.interrupt_entry, EngineEvent::interrupt}};
+        {clear_colour_table, EngineEvent::restart}, {at.interrupt_entry, EngineEvent::interrupt},
+        {at.fifty_hz_interrupt_entry, EngineEvent::interrupt}};
     std::vector<EngineEvent> events;
     const auto record = [&](std::uint16_t pc, std::uint64_t clock) {
         for (const auto& [address, kind] : watched) {
@@ -230,6 +234,7 @@ std::vector<EngineEvent> run_recording_events(Machine& machine, RomType type, st
             events.push_back(event);
             if (on_event)
                 on_event(event);
+            break;  // (the standard engines watch 0x0038 for both rates)
         }
     };
     record(machine.registers().pc, machine.clock());

@@ -20,7 +20,8 @@ struct EngineAddresses {
     std::uint16_t padded_clip_end;
     std::uint16_t unpadded_clip_end;
     std::uint16_t first_frame_record;
-    std::uint16_t interrupt_entry;  // where a tick's interrupt enters: 0x0038, or make's own hook
+    // Where a tick's interrupt enters: 0x0038, or make's own hooks (60, 50 Hz).
+    std::uint16_t interrupt_entry, fifty_hz_interrupt_entry;
 };
 EngineAddresses engine_addresses(RomType type, bool padded, EngineVariant variant = EngineVariant::standard);
 

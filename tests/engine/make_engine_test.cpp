@@ -64,9 +64,10 @@ TEST(MakeEngine, KeepsSixtyTicksAndOneSampleRateAtFiftyAndSixtyHertz)
         const Pace fifty = play_for(waiting_clip(type, EngineVariant::make), 50, 60);
         // 3579545 / 59736 ticks a second on both.
         EXPECT_NEAR(sixty.ticks, 3595.3, 1.0) << static_cast<int>(type);
-        // Each interrupt holds the waiting engine back as long as the builder reckons.
+        // Each interrupt takes one sample period and sends that sample
+        // itself: the ticks add no time beyond their samples.
         EXPECT_NEAR((sixty.tstates - sample_period_tstates * sixty.samples) / sixty.ticks,
-                    make_engine_interrupt_tstates, 1.0)
+                    make_engine_interrupt_tstates - sample_period_tstates, 1.0)
             << static_cast<int>(type);
         EXPECT_NEAR(fifty.ticks, 3595.3, 1.5) << static_cast<int>(type);
         // The same sound rate, within 10 parts in a million (36 ms an hour;

@@ -2,10 +2,10 @@
 // When make's engine sends each sample of a cartridge's sound, in the clip's own
 // time: the cartridge runs on the test machine (an MSX1 at 60 Hz, whose
 // ticks the clip's time counts) and every volume write to channel A is one
-// sample. The engine's paths differ a little in T-states per sample and
-// every tick's interrupt holds one sample back, so that the samples are
-// not evenly spaced; make samples the video's sound at these very moments,
-// and sound and pictures stay in step whatever the clip draws.
+// sample (the tick hook's own too). The engine's paths differ a little in
+// T-states per sample, so that the samples are not evenly spaced; make
+// samples the video's sound at these very moments, and sound and pictures
+// stay in step whatever the clip draws.
 #include <cstdint>
 #include <string>
 #include <vector>
