@@ -77,6 +77,58 @@ TEST(MakeEngine, KeepsSixtyTicksAndOneSampleRateAtFiftyAndSixtyHertz)
     }
 }
 
+// make's tick hook sends the next sample itself, where the interrupted path
+// would have sent it: through every tick the samples keep their spacing (509
+// while the engine waits; a refill's window comes 43 T-states early, and the
+// frame cycle's own spacings run from 487 to 537), where the old hook held
+// one sample back by 191 T-states sixty times a second. Its samples count
+// as the others: one a tick, a 50 Hz interrupt that counts two ticks sends two.
+TEST(MakeEngine, TheTickHookSendsTheNextSampleInStep)
+{
+    for (const int hz : {60, 50}) {
+        Machine machine(machine_config(waiting_clip(RomType::k16, EngineVariant::make), MsxGeneration::msx1, hz));
+        ASSERT_TRUE(run_to_playback(machine, RomType::k16));
+        machine.psg().clear_log();
+        const std::uint8_t ticks_before = machine.read_ram(make_engine_16k::symbols::tick_count);
+        machine.run_for(3 * frame_tstates_60hz * 70);  // 3.5 s
+        const auto ticks = static_cast<std::uint8_t>(machine.read_ram(make_engine_16k::symbols::tick_count) -
+                                                     ticks_before);
+        std::vector<std::uint64_t> sends;
+        for (const PsgWrite& write : machine.psg().log())
+            if (write.reg == psg_register::volume_a) sends.push_back(write.clock);
+        ASSERT_GT(sends.size(), 20000u) << hz;
+        for (std::size_t k = 1; k < sends.size(); ++k) {
+            EXPECT_GE(sends[k] - sends[k - 1], 509u - 43u) << hz << " Hz, sample " << k;
+            ASSERT_LE(sends[k] - sends[k - 1], 509u + 43u) << hz << " Hz, sample " << k;
+        }
+        // Every T-state of the run in sample periods: nothing held back.
+        const double periods = static_cast<double>(sends.back() - sends.front()) / sample_period_tstates;
+        EXPECT_NEAR(periods, static_cast<double>(sends.size() - 1), 1.0) << hz << " Hz, " << +ticks << " ticks";
+    }
+}
+
+// At the clip's end the sound stops: the hook counts the ticks of a repeat
+// pause, but sends no sample.
+TEST(MakeEngine, TheTickHookSendsNothingAfterTheClip)
+{
+    for (const int hz : {60, 50}) {
+        Clip clip;
+        clip.engine = EngineVariant::make;
+        for (int i = 0; i < 4; ++i) clip.frames.push_back({{}, 5});
+        clip.repeat_ticks = 200;
+        clip.sound = test_sound(20000);
+        Machine machine(machine_config(clip, MsxGeneration::msx1, hz));
+        ASSERT_TRUE(run_to_playback(machine, clip.type));
+        machine.run_for(msx_clock_hz / 2);  // the clip's 20 ticks over
+        const std::uint8_t ticks = machine.read_ram(make_engine_16k::symbols::tick_count);
+        machine.psg().clear_log();
+        machine.run_for(msx_clock_hz);  // within the pause
+        EXPECT_TRUE(machine.psg().log().empty()) << hz << " Hz: " << machine.psg().log().size() << " writes";
+        EXPECT_GT(static_cast<std::uint8_t>(machine.read_ram(make_engine_16k::symbols::tick_count) - ticks), 50)
+            << hz << " Hz: the pause's ticks are counted";
+    }
+}
+
 // What make's engine mends: the standard one counts 50 ticks a second at
 // 50 Hz, and its fewer interrupts let the sound run faster there.
 TEST(MakeEngine, TheStandardEngineFollowsTheFrameRate)
