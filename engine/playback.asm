@@ -44,7 +44,7 @@
 ; straight into the refill. Its interrupts come only where the engine opens
 ; a window for one instruction, each some 129 T-states before a sample's
 ; volume A (between blocks, between runs, once a refill step and once an
-; extra wait pass), never inside a sample and never between the two bytes
+; extra wait pass: 135, 146, 120 and 129), never inside a sample and never between the two bytes
 ; of a VRAM address: its tick hook sends that sample itself (ram_routines).
 ;
 ; Labels hold RAM addresses ($ + reloc); relative jumps subtract reloc again.
@@ -161,18 +161,24 @@ refill_step equ $ + reloc
         nop                             ;   5  (delay)  507
         OUTPUT_SAMPLE                   ; 163
         exx                             ;   5
+        IF MAKE_ENGINE
+        REPT 14
+        ldi                             ; 252  (14 × 18)
+        ENDM
+        exx                             ;   5
+        ei                              ;   5
+        inc bc                          ;   7  a pending tick is taken here, 120 before the next
+        di                              ;   5  step's volume A (138 after the last step)
+        exx                             ;   5
+        ldi                             ;  18
+        ldi                             ;  18
+        exx                             ;   5
+        inc bc                          ;   7  (delay)
+        ELSE
         REPT 16
         ldi                             ; 288  (16 × 18)
         ENDM
         exx                             ;   5
-        IF MAKE_ENGINE
-        ei                              ;   5
-        nop                             ;   5  a pending tick is taken here
-        di                              ;   5
-        inc bc                          ;   7
-        inc bc                          ;   7
-        nop                             ;   5  (delay)
-        ELSE
         jr $+2                          ;  13
         jr $+2                          ;  13
         ld c,0                          ;   8  (delay)

@@ -33,7 +33,7 @@ clear_colour_table_length equ $ - clear_colour_table_image
 ; acknowledge (20) to RETI's end, in which it sends the next sample of the
 ; sound itself, 129 T-states in, where the interrupted path would have sent
 ; it (the engine takes its interrupts 129 T-states before a volume A, give
-; or take a few; its refill 43 sooner). The sound then goes on evenly
+; or take 17). The sound then goes on evenly
 ; through every tick. It counts the tick, acknowledges the VDP and keeps
 ; every register but DE, which moves on past the sample. From the clip's
 ; end on, the jump before the sample passes it by.

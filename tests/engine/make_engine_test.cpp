@@ -78,9 +78,9 @@ TEST(MakeEngine, KeepsSixtyTicksAndOneSampleRateAtFiftyAndSixtyHertz)
 }
 
 // make's tick hook sends the next sample itself, where the interrupted path
-// would have sent it: through every tick the samples keep their spacing (509
-// while the engine waits; a refill's window comes 43 T-states early, and the
-// frame cycle's own spacings run from 487 to 537), where the old hook held
+// would have sent it: through every tick the samples keep the spacings of the
+// frame cycle's own paths (509 while the engine waits, 487 to 537 elsewhere;
+// a refill's window comes 9 T-states early or late), where the old hook held
 // one sample back by 191 T-states sixty times a second. Its samples count
 // as the others: one a tick, a 50 Hz interrupt that counts two ticks sends two.
 TEST(MakeEngine, TheTickHookSendsTheNextSampleInStep)
@@ -98,8 +98,8 @@ TEST(MakeEngine, TheTickHookSendsTheNextSampleInStep)
             if (write.reg == psg_register::volume_a) sends.push_back(write.clock);
         ASSERT_GT(sends.size(), 20000u) << hz;
         for (std::size_t k = 1; k < sends.size(); ++k) {
-            EXPECT_GE(sends[k] - sends[k - 1], 509u - 43u) << hz << " Hz, sample " << k;
-            ASSERT_LE(sends[k] - sends[k - 1], 509u + 43u) << hz << " Hz, sample " << k;
+            EXPECT_GE(sends[k] - sends[k - 1], 487u) << hz << " Hz, sample " << k;
+            ASSERT_LE(sends[k] - sends[k - 1], 537u) << hz << " Hz, sample " << k;
         }
         // Every T-state of the run in sample periods: nothing held back.
         const double periods = static_cast<double>(sends.back() - sends.front()) / sample_period_tstates;
