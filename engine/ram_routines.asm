@@ -33,10 +33,10 @@ clear_colour_table_length equ $ - clear_colour_table_image
 ; acknowledge (20) to RETI's end, in which it sends the next sample of the
 ; sound itself, 129 T-states in, where the interrupted path would have sent
 ; it (the engine takes its interrupts 129 T-states before a volume A, give
-; or take 17). The sound then goes on evenly
-; through every tick. It counts the tick, acknowledges the VDP and keeps
-; every register but DE, which moves on past the sample. From the clip's
-; end on, the jump before the sample passes it by.
+; or take 17). The sound then goes on evenly through every tick. It counts
+; the tick, acknowledges the VDP and keeps every register but DE, which
+; moves on past the sample. From the clip's end on, the jump before the
+; sample passes it by.
 tick_hook_image:
 hook_reloc equ tick_hook - tick_hook_image
         push af                         ; 12
@@ -62,8 +62,9 @@ hook_status_port equ $ + hook_reloc + 1
 
 ; StartClock, the end of make's PlaybackStart (behind the hook): the clock
 ; starts with a frame. A frame that began during start-up is dropped, and
-; the next one's interrupt counts tick 1, so that each record begins at the same moment of its tick on every
-; machine and every pass of the clip; then on into the frame cycle, which
+; the next one's interrupt counts tick 1 (and sends the first sample), so
+; that each record begins at the same moment of its tick on every machine
+; and every pass of the clip; then on into the frame cycle, which
 ; PlaybackStart's two forms both begin right behind it.
 start_clock equ $ + hook_reloc
         ld (current_duration),a
