@@ -155,7 +155,6 @@ calibrated:
         ld bc,fifty_hz_tick_hook_length
         ldir
         ld (fifty_hz_status_port),a
-        ld (fifty_hz_status_port_2),a
         pop hl                  ; the calibration count
         push hl
         ld de,FIFTY_HZ_THRESHOLD

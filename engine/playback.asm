@@ -44,8 +44,9 @@
 ; straight into the refill. Its interrupts come only where the engine opens
 ; a window for one instruction, each some 129 T-states before a sample's
 ; volume A (between blocks, between runs, once a refill step and once an
-; extra wait pass: 135, 146, 120 and 129), never inside a sample and never between the two bytes
-; of a VRAM address: its tick hook sends that sample itself (ram_routines).
+; extra wait pass: 135, 146, 120 and 129), never inside a sample and never
+; between the two bytes of a VRAM address: its tick hook sends that sample
+; itself (ram_routines).
 ;
 ; Labels hold RAM addresses ($ + reloc); relative jumps subtract reloc again.
 

@@ -130,13 +130,13 @@ fifty_hz_skip_1 equ $ + fifty_reloc + 1
         ld a,(hl)                       ;  8
         adc a,FIFTY_HZ_TICK_FRACTION >> 8 ; 8
         ld (hl),a                       ;  8
+fifty_hz_status_port equ $ + fifty_reloc + 1
+        in a,(0)                        ; 12  acknowledges the interrupt (the carry stays)
         ld hl,tick_count                ; 11
         ld a,(hl)                       ;  8
         jr c,fifty_hz_two_ticks         ; 13 / 8  the fraction overflowed
         inc a                           ;  5
         ld (hl),a                       ;  8
-fifty_hz_status_port equ $ + fifty_reloc + 1
-        in a,(0)                        ; 12  acknowledges the interrupt
         ld b,5                          ;  8
         djnz $                          ; 65
         jr $+2                          ; 13
@@ -150,8 +150,6 @@ fifty_hz_return:
 fifty_hz_two_ticks:
         add a,2                         ;  8
         ld (hl),a                       ;  8
-fifty_hz_status_port_2 equ $ + fifty_reloc + 1
-        in a,(0)                        ; 12
         ld b,14                         ;  8
         djnz $                          ; 191
         ld c,0                          ;  8  (delay)

@@ -26,6 +26,18 @@ Clip waiting_clip(RomType type, EngineVariant engine)
     return clip;
 }
 
+// make's engine playing records that change nothing, 5 ticks each, and
+// again after a pause of that many ticks.
+Clip repeating_clip(int records, int repeat_ticks, std::size_t sound_bytes)
+{
+    Clip clip;
+    clip.engine = EngineVariant::make;
+    for (int i = 0; i < records; ++i) clip.frames.push_back({{}, 5});
+    clip.repeat_ticks = repeat_ticks;
+    clip.sound = test_sound(sound_bytes);
+    return clip;
+}
+
 struct Pace {
     double ticks = 0.0;    // counted by the engine
     double samples = 0.0;  // sent
@@ -112,11 +124,7 @@ TEST(MakeEngine, TheTickHookSendsTheNextSampleInStep)
 TEST(MakeEngine, TheTickHookSendsNothingAfterTheClip)
 {
     for (const int hz : {60, 50}) {
-        Clip clip;
-        clip.engine = EngineVariant::make;
-        for (int i = 0; i < 4; ++i) clip.frames.push_back({{}, 5});
-        clip.repeat_ticks = 200;
-        clip.sound = test_sound(20000);
+        const Clip clip = repeating_clip(4, 200, 20000);
         Machine machine(machine_config(clip, MsxGeneration::msx1, hz));
         ASSERT_TRUE(run_to_playback(machine, clip.type));
         machine.run_for(msx_clock_hz / 2);  // the clip's 20 ticks over
@@ -145,11 +153,7 @@ TEST(MakeEngine, TheStandardEngineFollowsTheFrameRate)
 // machine's frames begin at multiples of their length.
 std::vector<double> record_starts_against_their_ticks(int hz)
 {
-    Clip clip;
-    clip.engine = EngineVariant::make;
-    for (int i = 0; i < 30; ++i) clip.frames.push_back({{}, 5});
-    clip.repeat_ticks = 10;
-    clip.sound = test_sound(40000);
+    const Clip clip = repeating_clip(30, 10, 40000);
     Machine machine(machine_config(clip, MsxGeneration::msx1, hz));
     EXPECT_TRUE(machine.boot() && machine.run_until_pc(make_engine_16k::symbols::playback_start, 2 * msx_clock_hz));
     const std::uint64_t frame = hz == 50 ? frame_tstates_50hz : frame_tstates_60hz;
