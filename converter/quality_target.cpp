@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "engine_timing.h"
 
@@ -12,10 +13,19 @@ constexpr double pi = 3.14159265358979323846;
 constexpr std::size_t half = 10;
 constexpr std::size_t tap_count = 2 * half + 1;
 constexpr double band_edge_hz = 3400.0;
-// The levels the signal's peaks may reach: the triples' level sums lie
-// densest at the bottom of the range and thin out above this.
+// The levels the signal's loud samples may reach: the triples' level sums
+// lie densest at the bottom of the range and thin out towards the top,
+// where the last few stand far apart (the staircase's mixed states fill in
+// between them).
 constexpr double lowest = 600.0;
-constexpr double highest = 46000.0;
+constexpr double highest = 52000.0;
+// The gain fits all but the loudest thousandth of the emphasised input
+// into that range, and the range's ends clip those: recorded sound peaks
+// rarely, and the rest stands the higher over the search's noise. It stays
+// within twice the gain that fits the very peak, so that a short loud event
+// in a quiet recording keeps its shape.
+constexpr double unclipped_share = 0.999;
+constexpr double most_over_peak = 2.0;
 // The fade in from silence, in samples (about 40 ms).
 constexpr double fade_samples = 280.0;
 
@@ -73,10 +83,22 @@ TargetShape target_shape(SampleSource& samples)
     shape.mean = total / static_cast<double>(n);
     // The emphasised input alone: no gain, no centre, no fade.
     QualityTarget emphasised(samples, {shape.mean, 1.0, 0.0}, false);
+    // The magnitudes counted in bins of half a sample step: the share is
+    // found without holding the input.
+    constexpr double bins_per_unit = 2.0;
+    std::vector<std::uint32_t> counts(std::size_t{1} << 18);
     double peak = 0;
-    for (std::size_t i = 0; i < n; ++i) peak = std::max(peak, std::fabs(emphasised(i)));
+    for (std::size_t i = 0; i < n; ++i) {
+        const double magnitude = std::fabs(emphasised(i));
+        peak = std::max(peak, magnitude);
+        ++counts[std::min(static_cast<std::size_t>(magnitude * bins_per_unit), counts.size() - 1)];
+    }
+    const auto kept = static_cast<std::size_t>(std::ceil(unclipped_share * static_cast<double>(n)));
+    std::size_t bin = 0;
+    for (std::size_t below = 0; (below += counts[bin]) < kept;) ++bin;
+    const double loud = std::max((static_cast<double>(bin) + 1.0) / bins_per_unit, peak / most_over_peak);
     // A flat input keeps the gain of a full-scale one.
-    shape.gain = 0.5 * (highest - lowest) / (peak >= 1.0 ? peak : 32768.0);
+    shape.gain = 0.5 * (highest - lowest) / (peak >= 1.0 ? std::min(loud, peak) : 32768.0);
     return shape;
 }
 

@@ -5,8 +5,9 @@
 //     would take is better spent on the signal;
 //   - pre-emphasis that undoes the treble droop of holding each sample for
 //     a whole period, up to the edge of the band heard (3.4 kHz);
-//   - a gain that spreads the signal's peaks over the levels the table's
-//     triples reach densely, so that quiet input uses the whole table too;
+//   - a gain that spreads the signal over the levels the table's triples
+//     reach, all but its rarest peaks, so that quiet input uses the whole
+//     table too;
 //   - the level it plays around rising smoothly from 0, where the engine's
 //     start-up leaves the PSG, so that the sound starts without a click.
 #include <cstddef>

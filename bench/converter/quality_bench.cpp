@@ -17,11 +17,13 @@
 // outputs held whole (memory_bench measures the command, which streams).
 // With LONG_SECONDS, a last row converts that much music for speed alone.
 //
-// Any WAV files named after the figures (mono or stereo, 8 or 16 bits, taken
-// as they are at the engine's rate: resample them first) are measured in
-// their rows too, up to SECONDS of each.
+// Recorded music too, where Debian's packages of it are installed (see
+// `recordings`). Any sound files named after the figures (anything FFmpeg's libraries read:
+// a WAV, a recording in Ogg Vorbis or MP3, a video's sound; mixed to mono and
+// resampled to the engine's rate as make takes a video's sound) are measured
+// in their rows too, up to SECONDS of each from its start.
 //
-// usage: quality_bench [SECONDS [MACHINE_SECONDS [LONG_SECONDS [WAV...]]]]   (60, 5 and 0 by default)
+// usage: quality_bench [SECONDS [MACHINE_SECONDS [LONG_SECONDS [FILE...]]]]   (60, 5 and 0 by default)
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -32,8 +34,6 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -42,7 +42,8 @@
 #include "quality_search.h"
 #include "timed_samples.h"
 #include "test_signals.h"
-#include "wav_reader.h"
+#include "pcm16.h"
+#include "sound_track.h"
 
 namespace {
 
@@ -187,6 +188,15 @@ Result in_child(const Signal& signal, std::size_t n, std::size_t machine_count, 
     return result;
 }
 
+// Recorded music, from Debian's packages of two games' soundtracks
+// (`bash scripts/install-deps --recordings`), measured when installed.
+constexpr const char* recordings[] = {
+    "/usr/share/scummvm/drascula/audio/track1.ogg",
+    "/usr/share/scummvm/drascula/audio/track2.ogg",
+    "/usr/share/games/singularity/music/Nebula.ogg",
+    "/usr/share/games/singularity/music/Through Space.ogg",
+};
+
 // The same music 40 dB down: its peak at -40 dBFS.
 std::vector<std::int16_t> quiet(std::vector<std::int16_t> loud)
 {
@@ -197,17 +207,15 @@ std::vector<std::int16_t> quiet(std::vector<std::int16_t> loud)
     return loud;
 }
 
-// The samples of a WAV file, at most count of them; empty when unreadable.
-std::vector<std::int16_t> wav_samples(const std::string& path, std::size_t count)
+// The first count samples of a sound file at the engine's rate; empty when
+// it has no sound FFmpeg reads.
+std::vector<std::int16_t> file_samples(const std::string& path, std::size_t count)
 {
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<std::uint8_t> image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const WavContents wav = read_wav(image.data(), static_cast<std::int32_t>(image.size()), WavReading::tolerant);
-    if (!wav.message.empty()) return {};
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(wav.sample_count));
-    normalise_samples(wav.format, image.data() + wav.data_start, wav.sample_count, samples.data());
-    if (samples.size() > count) samples.resize(count);
-    return samples;
+    SoundTrack track;
+    if (!read_sound_track(path, 0.0, static_cast<double>(count) / rate + 0.1, engine_sample_rate, track).empty() ||
+        !track.present)
+        return {};
+    return to_pcm16(track.samples, std::min(count, track.samples.size()));
 }
 
 }  // namespace
@@ -227,16 +235,19 @@ int main(int argc, char** argv)
         {"quiet music", [](std::size_t count) { return quiet(test_signals::music_like(count, rate)); }},
     };
     std::vector<std::string> names;
+    for (const char* recording : recordings)
+        if (access(recording, R_OK) == 0) names.emplace_back(recording);
+    const bool recorded = !names.empty();
     for (int k = 4; k < argc; ++k) names.emplace_back(argv[k]);
     for (const std::string& name : names) {
-        if (wav_samples(name, 1).empty()) {
-            std::fprintf(stderr, "quality_bench: %s: not a WAV file it can read\n", name.c_str());
+        if (file_samples(name, 1).empty()) {
+            std::fprintf(stderr, "quality_bench: %s: no sound FFmpeg reads\n", name.c_str());
             return 1;
         }
         const std::string& path = name;
         const std::size_t slash = name.find_last_of('/');
         signals.push_back({name.c_str() + (slash == std::string::npos ? 0 : slash + 1),
-                           [path](std::size_t count) { return wav_samples(path, count); }});
+                           [path](std::size_t count) { return file_samples(path, count); }});
     }
     std::printf("quality_bench: %.0f s of each signal at %.0f Hz (%zu samples).\n"
                 "in band: the PSG staircase of every write at its time, low-passed at 3.4 kHz, against the\n"
@@ -245,16 +256,16 @@ int main(int argc, char** argv)
                 "avg: each sample period's mean level under the write timing (the earlier measure), best gain.\n"
                 "The first 60 ms (the rise from the engine's silent start) are left out of all three.\n\n",
                 seconds, rate, n, machine_seconds);
-    std::printf("%-12s | %8s %8s %8s %7s %7s | %8s %8s %8s %7s %7s %6s | %7s %7s | %6s %6s\n", "", "exact", "exact",
+    std::printf("%-17s | %8s %8s %8s %7s %7s | %8s %8s %8s %7s %7s %6s | %7s %7s | %6s %6s\n", "", "exact", "exact",
                 "exact", "exact", "exact", "quality", "quality", "quality", "quality", "quality", "", "exact", "quality",
                 "exact", "qual.");
-    std::printf("%-12s | %8s %8s %8s %7s %7s | %8s %8s %8s %7s %7s %6s | %7s %7s | %6s %6s\n", "input", "avg dB",
+    std::printf("%-17s | %8s %8s %8s %7s %7s | %8s %8s %8s %7s %7s %6s | %7s %7s | %6s %6s\n", "input", "avg dB",
                 "band dB", "MSX dB", "timing", "make dB", "avg dB", "band dB", "MSX dB", "timing", "make dB", "gain",
                 "xRT", "xRT", "MiB", "MiB");
     for (const Signal& signal : signals) {
         const Result exact = in_child(signal, n, machine_count, false);
         const Result quality = in_child(signal, n, machine_count, true);
-        std::printf("%-12s | %8.1f %8.1f %8.1f %7.1f %7.1f | %8.1f %8.1f %8.1f %7.1f %7.1f %6.2f | %7.1f %7.1f | %6.1f "
+        std::printf("%-17s | %8.1f %8.1f %8.1f %7.1f %7.1f | %8.1f %8.1f %8.1f %7.1f %7.1f %6.2f | %7.1f %7.1f | %6.1f "
                     "%6.1f\n",
                     signal.name, exact.period_average, exact.in_band, exact.machine, exact.timing, exact.made,
                     quality.period_average, quality.in_band, quality.machine, quality.timing, quality.made, quality.gain,
@@ -265,7 +276,7 @@ int main(int argc, char** argv)
         const auto long_n = static_cast<std::size_t>(long_seconds * rate);
         const Result exact = in_child(signals[0], long_n, 0, false, false);
         const Result quality = in_child(signals[0], long_n, 0, true, false);
-        std::printf("%-12s | %8s %8s %8s %7s %7s | %8s %8s %8s %7s %7s %6s | %7.1f %7.1f | %6.1f %6.1f\n",
+        std::printf("%-17s | %8s %8s %8s %7s %7s | %8s %8s %8s %7s %7s %6s | %7.1f %7.1f | %6.1f %6.1f\n",
                     "music, long", "", "", "", "", "", "", "", "", "", "", "", exact.audio_seconds / exact.seconds,
                     quality.audio_seconds / quality.seconds, exact.rss_mib, quality.rss_mib);
     }
@@ -277,8 +288,11 @@ int main(int argc, char** argv)
                 "tick kept (the MSX column cuts the standard engine's tick interrupts out; make's sends a sample in\n"
                 "each).\n"
                 "gain: the quality search's heard level per unit of input on the MSX (the exact search's is 1).\n"
-                "Goals (MSX, in band): quality >= 30 dB on music-like, >= 27 dB on speech-like, >= 10 dB above\n"
-                "exact on those, >= 8 dB above exact on every other input; >= 10x real time. Peak RSS here is\n"
-                "the search's in memory; memory_bench measures the command on an hour (goal < 50 MiB).\n");
+                "Goals (MSX, in band): quality >= 30 dB on music-like, >= 29 dB on recorded music, >= 27 dB on\n"
+                "speech-like, >= 10 dB above exact on those, >= 8 dB above exact on every other input; >= 10x\n"
+                "real time. Peak RSS here is the search's in memory; memory_bench measures the command on an\n"
+                "hour (goal < 50 MiB).\n");
+    if (!recorded)
+        std::printf("No recorded music measured: `bash scripts/install-deps --recordings` installs some.\n");
     return 0;
 }

@@ -172,6 +172,18 @@ TEST(QualitySearch, QuietInputSoundsAsWellAsLoud)
     EXPECT_NEAR(quiet_out.gain / loud_out.gain, peak / 327.67, 0.05 * peak / 327.67);
 }
 
+// Recorded sound peaks rarely: fitting its very peaks into the levels would
+// leave the rest of it low over the search's noise. Its rarest peaks clip
+// instead, and what is heard stands higher above the noise for it.
+TEST(QualitySearch, SoundThatPeaksRarelyIsNotTurnedDownForItsPeaks)
+{
+    const std::vector<std::int16_t> input = test_signals::peaking_rarely(2 * 7033);
+    const QualityConversion out = quality(input);
+    const double db = in_band(input, out.stream, out.table).snr_db;
+    // Fitted to its very peaks, it is heard at 25.2 dB.
+    EXPECT_GE(db, 26.5) << db << " dB, gain " << out.gain;
+}
+
 TEST(QualitySearch, NoSamplesGiveAnEmptyStream)
 {
     const QualityConversion out = quality({});

@@ -42,6 +42,25 @@ inline std::vector<std::int16_t> white_noise(std::size_t n, std::uint64_t seed =
     return out;
 }
 
+// Recording-like: sound whose level is mostly far below its rare peaks,
+// as in recorded music (Laplacian samples, their treble softened), its
+// loudest sample at full scale.
+inline std::vector<std::int16_t> peaking_rarely(std::size_t n, std::uint64_t seed = 17)
+{
+    Noise noise(seed);
+    std::vector<double> x(n);
+    double held = 0, peak = 1e-9;
+    for (double& v : x) {
+        const double u = noise.uniform();
+        const double laplacian = (u < 0 ? 1.0 : -1.0) * std::log(1.0 - std::fabs(u) + 1e-12);
+        v = held = 0.6 * held + 0.4 * laplacian;
+        peak = std::max(peak, std::fabs(v));
+    }
+    std::vector<std::int16_t> out(n);
+    for (std::size_t i = 0; i < n; ++i) out[i] = clip(32767 * x[i] / peak);
+    return out;
+}
+
 // A sine sweeping from 20 Hz to half the sample rate at 0.9 of full scale.
 inline std::vector<std::int16_t> sine_sweep(std::size_t n, double rate = 7040.0)
 {
