@@ -436,10 +436,29 @@ void PatternRefiner::sweep(int threads, int most, const Search& search)
         done = !changed || ++pass == most;
         changed = false;
     });
+    // A block row whose last search changed nothing, and beside which
+    // nothing has changed since, would change nothing again (the search
+    // sees no farther than the block rows beside it): it waits until one of
+    // them changes. Steps count the sweep's phases; a block row's neighbours
+    // are in other phases, so no two workers touch one entry at once.
+    std::vector<int> searched_at(static_cast<std::size_t>(block_rows), -1);
+    std::vector<int> changed_at(static_cast<std::size_t>(block_rows), -1);
+    const auto unchanged_since = [&](std::size_t r, int step) { return r >= changed_at.size() || changed_at[r] < step; };
     for_each_band(team, team, [&](int) {
         while (!done) {
-            for (int k = next++; k < count_in(phase); k = next++)
-                if (search(phase + k * block_row_phases)) changed = true;
+            const int step = pass * block_row_phases + phase;
+            for (int k = next++; k < count_in(phase); k = next++) {
+                const auto r = static_cast<std::size_t>(phase + k * block_row_phases);
+                const int last = searched_at[r];
+                if (last >= 0 && unchanged_since(r, last) && unchanged_since(r - 1, last) &&
+                    unchanged_since(r + 1, last))
+                    continue;
+                searched_at[r] = step;
+                if (search(static_cast<int>(r))) {
+                    changed_at[r] = step;
+                    changed = true;
+                }
+            }
             phase_end.arrive_and_wait();
         }
     });
