@@ -129,7 +129,7 @@ PatternRefiner::PatternRefiner(const std::array<LinearRgb, 16>& colours)
 }
 
 void PatternRefiner::prepare(const SourceFrame& frame, const std::vector<RowPattern>& rows,
-                             const std::vector<RowHistory>& history, int threads)
+                             const std::vector<RowHistory>& history, BandWorkers& workers)
 {
     // A row whose source is as it was keeps its slopes, so that a picture
     // met again meets the same error and is left as it is.
@@ -154,7 +154,7 @@ void PatternRefiner::prepare(const SourceFrame& frame, const std::vector<RowPatt
     // the screen far from the source; the measure weighs such a pair at
     // their mean, and a slope taken at the source alone misjudges it.
     // First the two's mean blurred across…
-    for_each_band(block_rows, threads, [&](int band) {
+    workers.for_each_band(block_rows, [&](int band) {
         std::vector<LinearRgb> mean(static_cast<std::size_t>(width_));
         for (int y = band * 8; y < band * 8 + 8; ++y) {
             for (int x = 0; x < width_; ++x) {
@@ -179,7 +179,7 @@ void PatternRefiner::prepare(const SourceFrame& frame, const std::vector<RowPatt
     });
     // The screen's difference from the source, blurred across (the edges
     // see nothing beyond them, as the swaps' changes do not reach past them).
-    for_each_band(block_rows, threads, [&](int band) {
+    workers.for_each_band(block_rows, [&](int band) {
         std::vector<Lab> difference(static_cast<std::size_t>(width_));
         for (int y = band * 8; y < band * 8 + 8; ++y) {
             for (int x = 0; x < width_; ++x) {
@@ -220,7 +220,7 @@ void PatternRefiner::prepare(const SourceFrame& frame, const std::vector<RowPatt
         }
     });
     // … and then down.
-    for_each_band(block_rows, threads, [&](int band) {
+    workers.for_each_band(block_rows, [&](int band) {
         for (int y = band * 8; y < band * 8 + 8; ++y)
             for (int x = 0; x < width_; ++x) {
                 Lab sum;
@@ -418,13 +418,13 @@ bool PatternRefiner::try_pairs_in_block_row(int block_row, std::vector<RowPatter
 }
 
 template <typename Search>
-void PatternRefiner::sweep(int threads, int most, const Search& search)
+void PatternRefiner::sweep(BandWorkers& workers, int most, const Search& search)
 {
     const int block_rows = height_ / 8;
     const auto count_in = [&](int phase) { return (block_rows - phase + block_row_phases - 1) / block_row_phases; };
     // One team for all the sweeps: the phases follow each other at a
     // barrier, whose last arrival moves on to the next phase.
-    const int team = std::clamp(std::min(threads, count_in(0)), 1, 64);
+    const int team = std::clamp(std::min(workers.threads(), count_in(0)), 1, 64);
     std::atomic<int> next{0};
     std::atomic<bool> changed{false};
     int pass = 0, phase = 0;
@@ -444,7 +444,7 @@ void PatternRefiner::sweep(int threads, int most, const Search& search)
     std::vector<int> searched_at(static_cast<std::size_t>(block_rows), -1);
     std::vector<int> changed_at(static_cast<std::size_t>(block_rows), -1);
     const auto unchanged_since = [&](std::size_t r, int step) { return r >= changed_at.size() || changed_at[r] < step; };
-    for_each_band(team, team, [&](int) {
+    workers.for_each_band(team, [&](int) {
         while (!done) {
             const int step = pass * block_row_phases + phase;
             for (int k = next++; k < count_in(phase); k = next++) {
@@ -465,7 +465,7 @@ void PatternRefiner::sweep(int threads, int most, const Search& search)
 }
 
 void PatternRefiner::refine(const SourceFrame& frame, std::vector<RowPattern>& rows,
-                            const std::vector<RowHistory>& history, float margin, float row_margin, int threads,
+                            const std::vector<RowHistory>& history, float margin, float row_margin, BandWorkers& workers,
                             bool try_pairs, const std::vector<NearPairs>& near_pairs)
 {
     // A few passes of swaps, which do most of the work cheaply; then one
@@ -474,11 +474,11 @@ void PatternRefiner::refine(const SourceFrame& frame, std::vector<RowPattern>& r
     // is (a row whose source is as it was is not tried again). The passes
     // after the first few swap few pixels, and the limit only guards the time.
     constexpr int most_passes = 16;
-    prepare(frame, rows, history, threads);
+    prepare(frame, rows, history, workers);
     const auto swaps = [&](int block_row) { return search_block_row(block_row, rows, margin); };
     if (try_pairs) {
-        sweep(threads, 2, swaps);
-        sweep(threads, 1, [&](int block_row) { return try_pairs_in_block_row(block_row, rows, history, row_margin, near_pairs); });
+        sweep(workers, 2, swaps);
+        sweep(workers, 1, [&](int block_row) { return try_pairs_in_block_row(block_row, rows, history, row_margin, near_pairs); });
     }
-    sweep(threads, most_passes, swaps);
+    sweep(workers, most_passes, swaps);
 }

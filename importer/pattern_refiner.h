@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "band_workers.h"
 #include "perceptual_colour.h"
 #include "picture_distance.h"
 #include "source_frame.h"
@@ -62,9 +63,10 @@ public:
     // also try their own and their neighbours' pairs whole, as history (as
     // rows) allows; a row shown last time changes so only for more than
     // row_margin; a fresh row tries its near pairs too (one list per row, or
-    // none). The result is the same for any thread count.
+    // none). The result is the same for any number of workers.
     void refine(const SourceFrame& frame, std::vector<RowPattern>& rows, const std::vector<RowHistory>& history,
-                float margin, float row_margin, int threads, bool try_pairs, const std::vector<NearPairs>& near_pairs);
+                float margin, float row_margin, BandWorkers& workers, bool try_pairs,
+                const std::vector<NearPairs>& near_pairs);
 
 private:
     std::array<LinearRgb, 16> colours_;
@@ -79,7 +81,7 @@ private:
     int width_ = 0, height_ = 0;
 
     void prepare(const SourceFrame& frame, const std::vector<RowPattern>& rows, const std::vector<RowHistory>& history,
-                 int threads);
+                 BandWorkers& workers);
     // Whether any pixel swapped.
     bool search_block_row(int block_row, std::vector<RowPattern>& rows, float margin);
     // Each row's best pattern of its own, its neighbours' and its near pairs; whether any row changed.
@@ -90,5 +92,5 @@ private:
     // Block rows in phases on a team of threads, until a sweep changes
     // nothing or after most sweeps.
     template <typename Search>
-    void sweep(int threads, int most, const Search& search);
+    void sweep(BandWorkers& workers, int most, const Search& search);
 };

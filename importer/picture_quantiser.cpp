@@ -97,6 +97,7 @@ struct PictureQuantiser::State {
     RowSearch search;
     int width = 0, height = 0;
     PatternRefiner refiner;
+    BandWorkers workers;
     std::vector<RowMemory> memory;     // [y × columns + bx]
     std::vector<RowPixels> pixels;     // the frame in OKLab, [y × columns + bx]
     std::vector<RowPattern> patterns;  // the ordered dither's rows, [y × columns + bx]
@@ -110,7 +111,8 @@ struct PictureQuantiser::State {
           table(build_pair_mix_table(s.palette, decoder,
                                      s.dither == DitherMode::none ? MixRule::plain : MixRule::dithered)),
           search(table),
-          refiner(table.linear)
+          refiner(table.linear),
+          workers(s.threads)
     {
     }
 
@@ -309,7 +311,7 @@ ScreenPicture PictureQuantiser::quantise(const SourceFrame& frame)
     const int block_rows = s.height / 8;
     const int bands = diffuse ? diffusion_bands : block_rows;
     const auto band_start = [&](int band) { return block_rows * band / bands * 8; };
-    for_each_band(bands, s.settings.threads, [&](int band) {
+    s.workers.for_each_band(bands, [&](int band) {
         const int y0 = band_start(band), y1 = band_start(band + 1);
         if (diffuse) {
             s.diffused_rows(frame, y0, y1, picture);
@@ -320,7 +322,7 @@ ScreenPicture PictureQuantiser::quantise(const SourceFrame& frame)
     });
     if (diffuse) return picture;
     if (s.refining()) {
-        s.refiner.refine(frame, s.patterns, s.history, refine_margin, row_trial_margin, s.settings.threads,
+        s.refiner.refine(frame, s.patterns, s.history, refine_margin, row_trial_margin, s.workers,
                          s.settings.try_row_pairs, s.near_pairs);
         s.previous_source = frame.rgb;
     }
