@@ -18,10 +18,11 @@
 // With LONG_SECONDS, a last row converts that much music for speed alone.
 //
 // Recorded music too, where Debian's packages of it are installed (see
-// `recordings`). Any sound files named after the figures (anything FFmpeg's libraries read:
-// a WAV, a recording in Ogg Vorbis or MP3, a video's sound; mixed to mono and
-// resampled to the engine's rate as make takes a video's sound) are measured
-// in their rows too, up to SECONDS of each from its start.
+// `recordings`). Any sound files named after the figures (anything FFmpeg's
+// libraries read: a WAV, a recording in Ogg Vorbis or MP3, a video's sound;
+// mixed to mono and resampled to the engine's rate as make takes a video's
+// sound) are measured in their rows too, up to SECONDS of each from its
+// start.
 //
 // usage: quality_bench [SECONDS [MACHINE_SECONDS [LONG_SECONDS [FILE...]]]]   (60, 5 and 0 by default)
 #include <algorithm>
