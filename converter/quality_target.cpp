@@ -26,8 +26,12 @@ constexpr double highest = 52000.0;
 // in a quiet recording keeps its shape.
 constexpr double unclipped_share = 0.999;
 constexpr double most_over_peak = 2.0;
-// The fade in from silence, in samples (about 40 ms).
-constexpr double fade_samples = 280.0;
+// The fade in from silence, in samples: the slowest of these that clips the
+// input's start no more than the quickest does. A quarter of a second keeps
+// the rise's low thump, through the coupling between the MSX's output and
+// a loudspeaker, some 30 dB down; sound that starts at once takes the
+// quickest (about 40 ms), so that its start is heard.
+constexpr std::array<double, 4> fade_lengths{1758.0, 1055.0, 528.0, 280.0};
 
 // Holding a sample for its period passes frequency f (in cycles per
 // sample) times sinc(f); the filter passes 1/sinc(f) up to the band edge,
@@ -106,6 +110,35 @@ QualityTarget::QualityTarget(SampleSource& samples, const TargetShape& shape, bo
     : samples_(samples), size_(samples.size()), shape_(shape), fade_in_(fade_in), window_(piece + 2 * half)
 {
     samples_.restart();
+    if (!fade_in_) return;
+    // The start's signal, taken once and then read again from the start.
+    std::vector<double> start(std::min(size_, static_cast<std::size_t>(fade_lengths.front())));
+    for (std::size_t i = 0; i < start.size(); ++i) start[i] = shape_.gain * emphasised(i);
+    window_start_ = window_end_ = 0;
+    samples_.restart();
+    const auto clipped = [&](double length) {
+        double energy = 0;
+        for (std::size_t i = 0; i < start.size() && static_cast<double>(i) < length; ++i) {
+            const double level = shape_.centre * rise(static_cast<double>(i) / length) + start[i];
+            if (level < 0) energy += level * level;
+        }
+        return energy;
+    };
+    const double least = clipped(fade_lengths.back());
+    fade_samples_ = fade_lengths.back();
+    // (Clipping of a thousandth of the centre, such as a silent start's
+    // offset from the input's mean, counts for nothing.)
+    const double negligible = 1e-6 * shape_.centre * shape_.centre;
+    for (double length : fade_lengths)
+        if (clipped(length) <= least * 1.01 + negligible * length) {
+            fade_samples_ = length;
+            break;
+        }
+}
+
+double QualityTarget::rise(double share)
+{
+    return 0.5 - 0.5 * std::cos(pi * share);
 }
 
 double QualityTarget::emphasised(std::size_t i)
@@ -140,11 +173,10 @@ double QualityTarget::emphasised(std::size_t i)
 double QualityTarget::operator()(std::size_t i)
 {
     const double signal = shape_.gain * emphasised(i);
-    if (!fade_in_ || static_cast<double>(i) >= fade_samples) return shape_.centre + signal;
+    if (!fade_in_ || static_cast<double>(i) >= fade_samples_) return shape_.centre + signal;
     // The level the signal plays around rises smoothly from 0; the signal
     // itself is there from the start, as far as the levels reach.
-    const double rise = 0.5 - 0.5 * std::cos(pi * static_cast<double>(i) / fade_samples);
-    return std::max(shape_.centre * rise + signal, 0.0);
+    return std::max(shape_.centre * rise(static_cast<double>(i) / fade_samples_) + signal, 0.0);
 }
 
 std::vector<double> QualityTarget::all()

@@ -9,7 +9,9 @@
 //     reach, all but its rarest peaks, so that quiet input uses the whole
 //     table too;
 //   - the level it plays around rising smoothly from 0, where the engine's
-//     start-up leaves the PSG, so that the sound starts without a click.
+//     start-up leaves the PSG, so that the sound starts without a click, and
+//     slowly where the input starts quietly, so that it starts without a
+//     thump either.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -41,11 +43,14 @@ public:
 
 private:
     double emphasised(std::size_t i);
+    // The fade's level at a share of its length, 0 to 1.
+    static double rise(double share);
 
     SampleSource& samples_;
     std::size_t size_;
     TargetShape shape_;
     bool fade_in_;
+    double fade_samples_ = 0;  // the fade's length, chosen from the input's start
     std::vector<std::int16_t> window_;  // samples from window_start_ on
     std::size_t window_start_ = 0;
     std::size_t window_end_ = 0;

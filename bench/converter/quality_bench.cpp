@@ -255,7 +255,7 @@ int main(int argc, char** argv)
                 "input band-limited the same way (best lag and gain) - the model over the whole signal, and\n"
                 "on the test machine (MSX: the engine playing while it draws, its PSG log) over the first %.0f s;\n"
                 "avg: each sample period's mean level under the write timing (the earlier measure), best gain.\n"
-                "The first 60 ms (the rise from the engine's silent start) are left out of all three.\n\n",
+                "The first 0.3 s (the rise from the engine's silent start) are left out of all three.\n\n",
                 seconds, rate, n, machine_seconds);
     std::printf("%-17s | %8s %8s %8s %7s %7s | %8s %8s %8s %7s %7s %6s | %7s %7s | %6s %6s\n", "", "exact", "exact",
                 "exact", "exact", "exact", "quality", "quality", "quality", "quality", "quality", "", "exact", "quality",

@@ -61,8 +61,9 @@ inline std::vector<std::int16_t> period_average_heard(std::span<const std::uint8
 
 // The start left out of comparisons: the rise from the engine's silent
 // volumes to the level the sound plays around (a click for the exact
-// search, a fade in for the quality search), about 60 ms.
-inline constexpr std::size_t start_left_out = 420;
+// search; a fade in for the quality search, of a quarter of a second where
+// the input starts quietly) and the low-pass's reach after it, 0.3 s.
+inline constexpr std::size_t start_left_out = 2100;
 
 // In band, against the input: heard[i] the heard level in the middle of
 // sample i's period (NaN: left out).

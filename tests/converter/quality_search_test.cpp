@@ -3,10 +3,13 @@
 // are played with the engine's write timing, and never varies.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <span>
 #include <gtest/gtest.h>
 #include <string>
 
 #include "engine_timing.h"
+#include "heard_levels.h"
 #include "mode_comparison.h"
 #include "period_levels.h"
 #include "quality_search.h"
@@ -147,9 +150,10 @@ TEST(QualitySearch, OddInputConverts)
         EXPECT_GT(out.gain, 0) << c.name;
         if (c.least_db > 0) {
             EXPECT_GE(in_band(c.input, out.stream, out.table).snr_db, c.least_db) << c.name;
-        } else if (c.input.size() > 1000) {
-            // After the rise from the engine's silent start, one steady level.
-            const auto [low, high] = std::minmax_element(out.preview.begin() + 1000, out.preview.end());
+        } else if (c.input.size() > 2000) {
+            // After the rise from the engine's silent start (a quarter of a
+            // second, as nothing is heard), one steady level.
+            const auto [low, high] = std::minmax_element(out.preview.begin() + 2000, out.preview.end());
             EXPECT_LE(*high - *low, 300) << c.name;
         }
     }
@@ -182,6 +186,32 @@ TEST(QualitySearch, SoundThatPeaksRarelyIsNotTurnedDownForItsPeaks)
     const double db = in_band(input, out.stream, out.table).snr_db;
     // Fitted to its very peaks, it is heard at 25.2 dB.
     EXPECT_GE(db, 26.5) << db << " dB, gain " << out.gain;
+}
+
+// The sound starts from the engine's silent PSG (every volume 0). Where the
+// input begins quietly, the level it plays around rises slowly enough that
+// no thump comes through the output's coupling to the loudspeaker (taken as
+// a 20 Hz high-pass); the sound itself still starts on time.
+TEST(QualitySearch, AQuietStartRisesWithoutAThump)
+{
+    std::vector<std::int16_t> input(7033 / 2, 0);  // half a second of silence, then music
+    const std::vector<std::int16_t> music = test_signals::music_like(7033, engine_rate);
+    input.insert(input.end(), music.begin(), music.end());
+    const QualityConversion out = quality(input);
+    const std::vector<double> heard = heard_levels(out.stream, out.table);
+    // A first-order 20 Hz high-pass, as a coupling capacitor is.
+    const double a = 1.0 / (1.0 + 2.0 * std::numbers::pi * 20.0 / engine_rate);
+    double previous_in = 0, previous_out = 0, thump = 0;
+    for (std::size_t i = 0; i < input.size() / 3; ++i) {
+        previous_out = a * (previous_out + heard[i] - previous_in);
+        previous_in = heard[i];
+        thump = std::max(thump, std::fabs(previous_out));
+    }
+    EXPECT_LE(thump, 0.03 * 65535) << "a thump of " << 20 * std::log10(thump / 65535) << " dB of the full range";
+    // The music is heard from its first moment.
+    const std::size_t start = input.size() - music.size();
+    EXPECT_GE(in_band(music, std::vector<double>(heard.begin() + static_cast<std::ptrdiff_t>(start), heard.end())).snr_db,
+              30.0);
 }
 
 TEST(QualitySearch, NoSamplesGiveAnEmptyStream)
