@@ -26,12 +26,38 @@ constexpr double highest = 52000.0;
 // in a quiet recording keeps its shape.
 constexpr double unclipped_share = 0.999;
 constexpr double most_over_peak = 2.0;
-// The fade in from silence, in samples: the slowest of these that clips the
-// input's start no more than the quickest does. A quarter of a second keeps
-// the rise's low thump, through the coupling between the MSX's output and
-// a loudspeaker, some 30 dB down; sound that starts at once takes the
-// quickest (about 40 ms), so that its start is heard.
+// The fades from and to level 0, in samples: at each end the slowest of
+// these that clips the input there no more than the quickest does. A
+// quarter of a second keeps the level's low thump, through the coupling
+// between the MSX's output and a loudspeaker, some 30 dB down; sound that
+// starts (or stops) at once takes the quickest (about 40 ms), so that it is
+// heard. The stream ends at level 0 too, where a repeat starts it again.
 constexpr std::array<double, 4> fade_lengths{1758.0, 1055.0, 528.0, 280.0};
+constexpr auto longest_fade = static_cast<std::size_t>(fade_lengths.front());
+
+// The fade's level at a share of its length, 0 to 1.
+double rise(double share) { return 0.5 - 0.5 * std::cos(pi * share); }
+
+// The fade for one end of the stream: signal holds the end's targets
+// without their centre, nearest the end first.
+double fade_for(const std::vector<double>& signal, double centre)
+{
+    const auto clipped = [&](double length) {
+        double energy = 0;
+        for (std::size_t i = 0; i < signal.size() && static_cast<double>(i) < length; ++i) {
+            const double level = centre * rise(static_cast<double>(i) / length) + signal[i];
+            if (level < 0) energy += level * level;
+        }
+        return energy;
+    };
+    const double least = clipped(fade_lengths.back());
+    // (Clipping of a thousandth of the centre, such as a silent end's offset
+    // from the input's mean, counts for nothing.)
+    const double negligible = 1e-6 * centre * centre;
+    for (double length : fade_lengths)
+        if (clipped(length) <= least * 1.01 + negligible * length) return length;
+    return fade_lengths.back();
+}
 
 // Holding a sample for its period passes frequency f (in cycles per
 // sample) times sinc(f); the filter passes 1/sinc(f) up to the band edge,
@@ -92,8 +118,13 @@ TargetShape target_shape(SampleSource& samples)
     constexpr double bins_per_unit = 2.0;
     std::vector<std::uint32_t> counts(std::size_t{1} << 18);
     double peak = 0;
+    // The ends, for their fades: the first samples, and the last in a ring.
+    std::vector<double> first(std::min(n, longest_fade)), last(first.size());
     for (std::size_t i = 0; i < n; ++i) {
-        const double magnitude = std::fabs(emphasised(i));
+        const double value = emphasised(i);
+        if (i < first.size()) first[i] = value;
+        last[i % last.size()] = value;
+        const double magnitude = std::fabs(value);
         peak = std::max(peak, magnitude);
         ++counts[std::min(static_cast<std::size_t>(magnitude * bins_per_unit), counts.size() - 1)];
     }
@@ -103,42 +134,18 @@ TargetShape target_shape(SampleSource& samples)
     const double loud = std::max((static_cast<double>(bin) + 1.0) / bins_per_unit, peak / most_over_peak);
     // A flat input keeps the gain of a full-scale one.
     shape.gain = 0.5 * (highest - lowest) / (peak >= 1.0 ? std::min(loud, peak) : 32768.0);
+    std::vector<double> to_end(last.size());  // the last samples, nearest the end first
+    for (std::size_t k = 0; k < to_end.size(); ++k) to_end[k] = shape.gain * last[(n - 1 - k) % last.size()];
+    for (double& value : first) value *= shape.gain;
+    shape.fade_in = fade_for(first, shape.centre);
+    shape.fade_out = fade_for(to_end, shape.centre);
     return shape;
 }
 
-QualityTarget::QualityTarget(SampleSource& samples, const TargetShape& shape, bool fade_in)
-    : samples_(samples), size_(samples.size()), shape_(shape), fade_in_(fade_in), window_(piece + 2 * half)
+QualityTarget::QualityTarget(SampleSource& samples, const TargetShape& shape, bool whole)
+    : samples_(samples), size_(samples.size()), shape_(shape), whole_(whole), window_(piece + 2 * half)
 {
     samples_.restart();
-    if (!fade_in_) return;
-    // The start's signal, taken once and then read again from the start.
-    std::vector<double> start(std::min(size_, static_cast<std::size_t>(fade_lengths.front())));
-    for (std::size_t i = 0; i < start.size(); ++i) start[i] = shape_.gain * emphasised(i);
-    window_start_ = window_end_ = 0;
-    samples_.restart();
-    const auto clipped = [&](double length) {
-        double energy = 0;
-        for (std::size_t i = 0; i < start.size() && static_cast<double>(i) < length; ++i) {
-            const double level = shape_.centre * rise(static_cast<double>(i) / length) + start[i];
-            if (level < 0) energy += level * level;
-        }
-        return energy;
-    };
-    const double least = clipped(fade_lengths.back());
-    fade_samples_ = fade_lengths.back();
-    // (Clipping of a thousandth of the centre, such as a silent start's
-    // offset from the input's mean, counts for nothing.)
-    const double negligible = 1e-6 * shape_.centre * shape_.centre;
-    for (double length : fade_lengths)
-        if (clipped(length) <= least * 1.01 + negligible * length) {
-            fade_samples_ = length;
-            break;
-        }
-}
-
-double QualityTarget::rise(double share)
-{
-    return 0.5 - 0.5 * std::cos(pi * share);
 }
 
 double QualityTarget::emphasised(std::size_t i)
@@ -173,10 +180,14 @@ double QualityTarget::emphasised(std::size_t i)
 double QualityTarget::operator()(std::size_t i)
 {
     const double signal = shape_.gain * emphasised(i);
-    if (!fade_in_ || static_cast<double>(i) >= fade_samples_) return shape_.centre + signal;
-    // The level the signal plays around rises smoothly from 0; the signal
-    // itself is there from the start, as far as the levels reach.
-    return std::max(shape_.centre * rise(static_cast<double>(i) / fade_samples_) + signal, 0.0);
+    const double from_start = static_cast<double>(i), to_end = static_cast<double>(size_ - 1 - i);
+    if (!whole_ || (from_start >= shape_.fade_in && to_end >= shape_.fade_out)) return shape_.centre + signal;
+    // The level the signal plays around rises smoothly from 0 and falls
+    // back to it; the signal itself is there throughout, as far as the
+    // levels reach.
+    const double level = std::min(from_start < shape_.fade_in ? rise(from_start / shape_.fade_in) : 1.0,
+                                  to_end < shape_.fade_out ? rise(to_end / shape_.fade_out) : 1.0);
+    return std::max(shape_.centre * level + signal, 0.0);
 }
 
 std::vector<double> QualityTarget::all()

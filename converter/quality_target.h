@@ -9,9 +9,9 @@
 //     reach, all but its rarest peaks, so that quiet input uses the whole
 //     table too;
 //   - the level it plays around rising smoothly from 0, where the engine's
-//     start-up leaves the PSG, so that the sound starts without a click, and
-//     slowly where the input starts quietly, so that it starts without a
-//     thump either.
+//     start-up leaves the PSG, and falling back to 0 at the end, where a
+//     repeat starts again from there: no click, and slowly where the input
+//     is quiet there, so no thump either.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -23,6 +23,7 @@ struct TargetShape {
     double mean = 0;    // of the input samples
     double gain = 0;    // target level per unit of emphasised input
     double centre = 0;  // the level the input's mean goes to
+    double fade_in = 0, fade_out = 0;  // the rise from level 0 and the fall to it, in samples
 };
 
 // From the whole input: two passes over it.
@@ -33,9 +34,10 @@ TargetShape target_shape(SampleSource& samples);
 // reaches.
 class QualityTarget {
 public:
-    // fade_in: the first samples rise from level 0 (the whole stream's
-    // start); off for stretches taken from inside the signal. Starts a pass.
-    QualityTarget(SampleSource& samples, const TargetShape& shape, bool fade_in);
+    // whole: the samples are the whole stream, whose first samples rise from
+    // level 0 and whose last fall back to it; off for stretches taken from
+    // inside the signal. Starts a pass.
+    QualityTarget(SampleSource& samples, const TargetShape& shape, bool whole);
     double operator()(std::size_t i);
     std::size_t size() const { return size_; }
     // Every target, for samples short enough to hold.
@@ -43,14 +45,11 @@ public:
 
 private:
     double emphasised(std::size_t i);
-    // The fade's level at a share of its length, 0 to 1.
-    static double rise(double share);
 
     SampleSource& samples_;
     std::size_t size_;
     TargetShape shape_;
-    bool fade_in_;
-    double fade_samples_ = 0;  // the fade's length, chosen from the input's start
+    bool whole_;
     std::vector<std::int16_t> window_;  // samples from window_start_ on
     std::size_t window_start_ = 0;
     std::size_t window_end_ = 0;

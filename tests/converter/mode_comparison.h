@@ -62,14 +62,18 @@ inline std::vector<std::int16_t> period_average_heard(std::span<const std::uint8
 // The start left out of comparisons: the rise from the engine's silent
 // volumes to the level the sound plays around (a click for the exact
 // search; a fade in for the quality search, of a quarter of a second where
-// the input starts quietly) and the low-pass's reach after it, 0.3 s.
+// the input starts quietly) and the low-pass's reach after it, 0.3 s. The
+// quality search's stream falls back to level 0 at its end, which is left
+// out as long.
 inline constexpr std::size_t start_left_out = 2100;
+inline constexpr std::size_t end_left_out = 2100;
 
 // In band, against the input: heard[i] the heard level in the middle of
 // sample i's period (NaN: left out).
 inline HeardComparison in_band(std::span<const std::int16_t> input, std::vector<double> heard)
 {
     std::fill(heard.begin(), heard.begin() + static_cast<std::ptrdiff_t>(std::min(start_left_out, heard.size())), NAN);
+    std::fill(heard.end() - static_cast<std::ptrdiff_t>(std::min(end_left_out, heard.size())), heard.end(), NAN);
     return compare_heard(input, heard, engine_heard_band, sample_period_tstates);
 }
 
@@ -87,7 +91,7 @@ inline double period_average_snr_db(std::span<const std::int16_t> input, std::sp
 {
     const std::vector<std::int16_t> heard = period_average_heard(stream, table);
     double sx = 0, sy = 0, sxx = 0, sxy = 0, syy = 0, n = 0;
-    for (std::size_t i = start_left_out; i < heard.size(); ++i) {
+    for (std::size_t i = start_left_out; i + end_left_out < heard.size(); ++i) {
         const double x = input[i], y = heard[i];
         sx += x, sy += y, sxx += x * x, sxy += x * y, syy += y * y, n += 1;
     }

@@ -137,9 +137,9 @@ TEST(QualitySearch, OddInputConverts)
     const std::vector<Case> cases{
         {"one sample", {1000}, 0},
         {"three samples", {-32768, 32767, 0}, 0},
-        {"silence", test_signals::constant(3000, 0), 0},
-        {"full scale up", test_signals::constant(3000, 32767), 0},
-        {"full scale down", test_signals::constant(3000, -32768), 0},
+        {"silence", test_signals::constant(6000, 0), 0},
+        {"full scale up", test_signals::constant(6000, 32767), 0},
+        {"full scale down", test_signals::constant(6000, -32768), 0},
         {"square, 88 Hz, full scale", square_low, 20},
         {"square, 1.2 kHz, full scale", square_high, 20},
     };
@@ -150,10 +150,11 @@ TEST(QualitySearch, OddInputConverts)
         EXPECT_GT(out.gain, 0) << c.name;
         if (c.least_db > 0) {
             EXPECT_GE(in_band(c.input, out.stream, out.table).snr_db, c.least_db) << c.name;
-        } else if (c.input.size() > 2000) {
-            // After the rise from the engine's silent start (a quarter of a
-            // second, as nothing is heard), one steady level.
-            const auto [low, high] = std::minmax_element(out.preview.begin() + 2000, out.preview.end());
+        } else if (c.input.size() > 4000) {
+            // Between the rise from the engine's silent start and the fall
+            // back at the end (a quarter of a second each, as nothing is
+            // heard), one steady level.
+            const auto [low, high] = std::minmax_element(out.preview.begin() + 2000, out.preview.end() - 2000);
             EXPECT_LE(*high - *low, 300) << c.name;
         }
     }
@@ -188,29 +189,44 @@ TEST(QualitySearch, SoundThatPeaksRarelyIsNotTurnedDownForItsPeaks)
     EXPECT_GE(db, 26.5) << db << " dB, gain " << out.gain;
 }
 
-// The sound starts from the engine's silent PSG (every volume 0). Where the
-// input begins quietly, the level it plays around rises slowly enough that
-// no thump comes through the output's coupling to the loudspeaker (taken as
-// a 20 Hz high-pass); the sound itself still starts on time.
-TEST(QualitySearch, AQuietStartRisesWithoutAThump)
+// The sound starts from the engine's silent PSG (every volume 0) and ends
+// at level 0, from which a repeat (the PSG holding its last volumes through
+// the pause) starts it again. Where the input is quiet at its ends, the
+// level it plays around rises and falls slowly enough that no thump comes
+// through the output's coupling to the loudspeaker (taken as a 20 Hz
+// high-pass); the sound itself is heard from its first moment.
+TEST(QualitySearch, QuietEndsRiseAndFallWithoutAThump)
 {
-    std::vector<std::int16_t> input(7033 / 2, 0);  // half a second of silence, then music
+    const std::size_t half_second = 7033 / 2;
+    std::vector<std::int16_t> input(half_second, 0);  // silence, music, silence
     const std::vector<std::int16_t> music = test_signals::music_like(7033, engine_rate);
     input.insert(input.end(), music.begin(), music.end());
+    input.insert(input.end(), half_second, 0);
     const QualityConversion out = quality(input);
     const std::vector<double> heard = heard_levels(out.stream, out.table);
-    // A first-order 20 Hz high-pass, as a coupling capacitor is.
+    // Played twice with a repeat's pause between.
+    std::vector<double> played = heard;
+    played.insert(played.end(), half_second, heard.back());
+    played.insert(played.end(), heard.begin(), heard.end());
+    // A first-order 20 Hz high-pass, as a coupling capacitor is, looked at
+    // outside the music and the 50 ms after it that the high-pass still
+    // remembers it.
     const double a = 1.0 / (1.0 + 2.0 * std::numbers::pi * 20.0 / engine_rate);
     double previous_in = 0, previous_out = 0, thump = 0;
-    for (std::size_t i = 0; i < input.size() / 3; ++i) {
-        previous_out = a * (previous_out + heard[i] - previous_in);
-        previous_in = heard[i];
-        thump = std::max(thump, std::fabs(previous_out));
+    for (std::size_t i = 0; i < played.size(); ++i) {
+        previous_out = a * (previous_out + played[i] - previous_in);
+        previous_in = played[i];
+        const std::size_t in_pass = i < heard.size() ? i : i - heard.size() - half_second;
+        const bool music_playing = i >= heard.size() && i < heard.size() + half_second
+                                       ? false
+                                       : in_pass >= half_second && in_pass < half_second + music.size() + 350;
+        if (!music_playing) thump = std::max(thump, std::fabs(previous_out));
     }
     EXPECT_LE(thump, 0.03 * 65535) << "a thump of " << 20 * std::log10(thump / 65535) << " dB of the full range";
-    // The music is heard from its first moment.
-    const std::size_t start = input.size() - music.size();
-    EXPECT_GE(in_band(music, std::vector<double>(heard.begin() + static_cast<std::ptrdiff_t>(start), heard.end())).snr_db,
+    // The music is heard from its first moment to its last.
+    EXPECT_GE(in_band(music, std::vector<double>(heard.begin() + static_cast<std::ptrdiff_t>(half_second),
+                                                 heard.begin() + static_cast<std::ptrdiff_t>(half_second + music.size())))
+                  .snr_db,
               30.0);
 }
 
