@@ -443,6 +443,7 @@ void PatternRefiner::sweep(BandWorkers& workers, int most, const Search& search)
     // are in other phases, so no two workers touch one entry at once.
     std::vector<int> searched_at(static_cast<std::size_t>(block_rows), -1);
     std::vector<int> changed_at(static_cast<std::size_t>(block_rows), -1);
+    // (Beyond the picture's edges nothing changes.)
     const auto unchanged_since = [&](std::size_t r, int step) { return r >= changed_at.size() || changed_at[r] < step; };
     workers.for_each_band(team, [&](int) {
         while (!done) {
@@ -450,7 +451,7 @@ void PatternRefiner::sweep(BandWorkers& workers, int most, const Search& search)
             for (int k = next++; k < count_in(phase); k = next++) {
                 const auto r = static_cast<std::size_t>(phase + k * block_row_phases);
                 const int last = searched_at[r];
-                if (last >= 0 && unchanged_since(r, last) && unchanged_since(r - 1, last) &&
+                if (last >= 0 && unchanged_since(r, last) && (r == 0 || unchanged_since(r - 1, last)) &&
                     unchanged_since(r + 1, last))
                     continue;
                 searched_at[r] = step;

@@ -211,21 +211,24 @@ TEST(QualitySearch, QuietEndsRiseAndFallWithoutAThump)
     // A first-order 20 Hz high-pass, as a coupling capacitor is, looked at
     // outside the music and the 50 ms after it that the high-pass still
     // remembers it.
+    const auto music_in_pass = [&](std::size_t i) { return i >= half_second && i < half_second + music.size() + 350; };
     const double a = 1.0 / (1.0 + 2.0 * std::numbers::pi * 20.0 / engine_rate);
     double previous_in = 0, previous_out = 0, thump = 0;
     for (std::size_t i = 0; i < played.size(); ++i) {
         previous_out = a * (previous_out + played[i] - previous_in);
         previous_in = played[i];
-        const std::size_t in_pass = i < heard.size() ? i : i - heard.size() - half_second;
-        const bool music_playing = i >= heard.size() && i < heard.size() + half_second
-                                       ? false
-                                       : in_pass >= half_second && in_pass < half_second + music.size() + 350;
+        const bool music_playing = i < heard.size() ? music_in_pass(i)
+                                                    : i >= heard.size() + half_second &&
+                                                          music_in_pass(i - heard.size() - half_second);
         if (!music_playing) thump = std::max(thump, std::fabs(previous_out));
     }
     EXPECT_LE(thump, 0.03 * 65535) << "a thump of " << 20 * std::log10(thump / 65535) << " dB of the full range";
-    // The music is heard from its first moment to its last.
-    EXPECT_GE(in_band(music, std::vector<double>(heard.begin() + static_cast<std::ptrdiff_t>(half_second),
-                                                 heard.begin() + static_cast<std::ptrdiff_t>(half_second + music.size())))
+    // The music is heard from its first moment to its last (the stretches
+    // comparisons leave out at the ends fall on the silence around it).
+    const std::size_t from = half_second - start_left_out, to = half_second + music.size() + end_left_out;
+    EXPECT_GE(in_band(std::span(input).subspan(from, to - from),
+                      std::vector<double>(heard.begin() + static_cast<std::ptrdiff_t>(from),
+                                          heard.begin() + static_cast<std::ptrdiff_t>(to)))
                   .snr_db,
               30.0);
 }
