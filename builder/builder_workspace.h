@@ -19,9 +19,9 @@ constexpr std::size_t sound_area_size = 16777216;    // 16 MiB of "sound.bin"
 constexpr std::size_t volume_table_size = 768;       // three planes of 256 volumes
 constexpr std::size_t rom_image_size = 4194304;      // 32 Mbit
 // A whole picture's record: with its change bitmap, or as make's list of
-// blocks with their addresses.
-constexpr std::size_t largest_frame_record =
-    std::max<std::size_t>(96 + 768 * 16 + 1, static_cast<std::size_t>(listed_record_bytes(768)));
+// blocks, every one listed with its address at the most.
+constexpr std::size_t largest_frame_record = std::max<std::size_t>(
+    96 + 768 * 16 + 1, static_cast<std::size_t>(listed_record_bytes(768 * std::int64_t{listed_block_bytes})));
 constexpr std::size_t frame_stream_size = rom_image_size + largest_frame_record;
 
 struct BuilderWorkspace {

@@ -1,5 +1,6 @@
 #include "draw_chains.h"
 
+#include "frame_record.h"
 #include "screen_picture.h"
 
 DrawCost operator+(DrawCost a, const DrawCost& b) { return a += b; }
@@ -17,7 +18,7 @@ std::vector<std::int64_t> chain_pieces(std::int64_t blocks)
 ChainForm chain_form(std::int64_t blocks, std::uint8_t parts)
 {
     ChainForm listed;
-    listed.cost = {make_block_tstates * blocks, 18 * blocks};
+    listed.cost = {make_block_tstates * blocks, static_cast<std::int64_t>(listed_block_bytes) * blocks};
     ChainForm runs{false, (parts & pattern_part) != 0, (parts & colour_part) != 0, {}};
     for (const std::int64_t piece : chain_pieces(blocks)) {
         const std::int64_t m = run_periods(piece);

@@ -87,7 +87,7 @@ WrittenRecord write_listed_record(const ChangedBlocks& changed, const ScreenPict
                                   const PictureGeometry& geometry, std::int32_t duration, std::uint8_t* out)
 {
     // The chains of changed blocks, in the area's order, with the tables
-    // their blocks need: short ones listed, the others as runs after them.
+    // their blocks need: short ones listed, the others as runs.
     struct Chain {
         std::int32_t first, length;
         std::uint8_t parts;
@@ -107,27 +107,22 @@ WrittenRecord write_listed_record(const ChangedBlocks& changed, const ScreenPict
                 chains.push_back({b, 1, parts});
             }
         }
-    std::uint8_t* const count = out;
-    out += 2;
-    std::int64_t listed = 0;
-    for (const Chain& chain : chains) {
-        if (!chain_form(chain.length, chain.parts).listed) continue;
-        for (std::int32_t b = chain.first; b < chain.first + chain.length; ++b, ++listed) {
-            const auto at = static_cast<std::size_t>(b) * 8;
-            const std::uint16_t address = block_write_address(geometry, b % 32, b / 32);
-            *out++ = static_cast<std::uint8_t>(address & 0xFF);
-            *out++ = static_cast<std::uint8_t>(address >> 8);
-            std::memcpy(out, &picture.pattern[at], 8);
-            std::memcpy(out + 8, &picture.colour[at], 8);
-            out += 16;
-        }
-    }
-    count[0] = static_cast<std::uint8_t>(listed & 0xFF);
-    count[1] = static_cast<std::uint8_t>(listed >> 8);
     for (const Chain& chain : chains) {
         const ChainForm form = chain_form(chain.length, chain.parts);
-        if (form.listed) continue;
         std::int32_t b = chain.first;
+        if (form.listed) {
+            for (; b < chain.first + chain.length; ++b) {
+                const auto at = static_cast<std::size_t>(b) * 8;
+                const std::uint16_t address = block_write_address(geometry, b % 32, b / 32);
+                *out++ = listed_block_mark;
+                *out++ = static_cast<std::uint8_t>(address & 0xFF);
+                *out++ = static_cast<std::uint8_t>(address >> 8);
+                std::memcpy(out, &picture.pattern[at], 8);
+                std::memcpy(out + 8, &picture.colour[at], 8);
+                out += 16;
+            }
+            continue;
+        }
         for (const std::int64_t piece : chain_pieces(chain.length)) {
             for (const bool colour : {false, true})
                 if (colour ? form.colours : form.patterns)
@@ -135,7 +130,7 @@ WrittenRecord write_listed_record(const ChangedBlocks& changed, const ScreenPict
             b += static_cast<std::int32_t>(piece);
         }
     }
-    *out++ = 0;  // no more runs
+    *out++ = 0;  // no more items
     *out++ = static_cast<std::uint8_t>(duration);
     *out++ = 0;  // the next record's refill steps
     return {out, 0, duration};
@@ -161,8 +156,7 @@ std::optional<RecordExtent> record_extent(std::span<const std::uint8_t> stream, 
     std::size_t from_end = 1;
     if (listed) {
         if (stream.size() < 2) return std::nullopt;
-        r.changed = stream[0] | stream[1] << 8;
-        auto at = static_cast<std::size_t>(2 + 18 * r.changed);
+        std::size_t at = 0;
         // Each run counts as the blocks its bytes fill, but a run of colours
         // that follows the run of patterns of the same blocks adds none.
         std::int64_t last_patterns = -1;  // table offset and length of the last run of patterns
@@ -170,6 +164,12 @@ std::optional<RecordExtent> record_extent(std::span<const std::uint8_t> stream, 
             if (at + 2 >= stream.size()) return std::nullopt;
             const std::int64_t m = stream[at];
             if (m == 0) break;
+            if (m == listed_block_mark) {
+                ++r.changed;
+                last_patterns = -1;
+                at += listed_block_bytes;
+                continue;
+            }
             const std::int64_t offset = (stream[at + 1] | stream[at + 2] << 8) & 0x1FFF;
             const bool colours = (stream[at + 2] & 0x20) != 0;
             if (!colours || (offset << 8 | m) != last_patterns) r.changed += (11 * m + 8) / 8;

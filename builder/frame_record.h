@@ -23,16 +23,19 @@ WrittenRecord write_frame_record(const ChangedBlocks& changed, const ScreenPictu
                                  const PictureGeometry& geometry, std::int64_t unit, std::int32_t minimum_duration,
                                  double psg_buffer_factor, FrameTimer& timer, std::uint8_t* out);
 
-// make's engine reads the changed blocks as a list instead: their number (2
-// bytes), then each block's VRAM write address (low byte first) and its 16
-// bytes; then the runs of bytes of the longer chains (draw_chains.h), each
-// its period count m, address and 11m + 8 bytes, and a 0; then the
-// duration, and last the refill steps of the record that follows (the
+// make's engine reads the changed blocks as a list instead, chain by chain
+// in the area's order (draw_chains.h), so that it draws the screen from top
+// to bottom: a short chain's blocks each as listed_block_mark, its VRAM
+// write address (low byte first) and its 16 bytes; a longer chain as runs
+// of bytes, each its period count m, address and 11m + 8 bytes; then a 0,
+// the duration, and last the refill steps of the record that follows (the
 // first record's are in the header; the last record's, for a repeat, are
 // the first's). Blocks left as they are take no byte and no time.
 // picture holds what the screen shows once the record is drawn, for the
 // whole area: a run's last bytes rewrite the blocks after it as they are.
-constexpr std::int64_t listed_record_bytes(std::int64_t chain_bytes) { return 2 + chain_bytes + 3; }
+inline constexpr std::uint8_t listed_block_mark = 0xFF;
+inline constexpr std::size_t listed_block_bytes = 19;
+constexpr std::int64_t listed_record_bytes(std::int64_t chain_bytes) { return chain_bytes + 3; }
 // The next record's refill steps are written later, with set_next_refill.
 WrittenRecord write_listed_record(const ChangedBlocks& changed, const ScreenPicture& picture,
                                   const PictureGeometry& geometry, std::int32_t duration, std::uint8_t* out);

@@ -200,9 +200,9 @@ std::int64_t PacedRecordCost::busy_cycles(std::int64_t draw_cycles, std::int32_t
 std::int32_t PacedRecordCost::refill_steps(std::int64_t draw_cycles, std::int32_t duration) const
 {
     const auto copied = static_cast<std::int64_t>(sound_bytes_per_refill_step);
-    // Drawing sends a sample every 508 T-states at the most (listed blocks;
-    // runs 514).
-    const std::int64_t drawn_samples = (draw_cycles + make_block_tstates / 2 - 1) / (make_block_tstates / 2);
+    // Drawing sends a sample at least every 514 T-states on average (a
+    // run's periods; a listed block's two take 1031).
+    const std::int64_t drawn_samples = (draw_cycles + make_run_period_tstates - 1) / make_run_period_tstates;
     for (std::int32_t steps = 1; steps <= most_refill_steps; ++steps) {
         // The engine's own cycles, without interrupts, are the least it can
         // be busy: the wait that follows is then the longest.

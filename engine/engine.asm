@@ -278,7 +278,7 @@ table_column:
         jp clear_colour_table
 
         IF MAKE_ENGINE
-CONTROL_OPERANDS equ 6
+CONTROL_OPERANDS equ 5
 DATA_OPERANDS   equ 4
         ELSE
 CONTROL_OPERANDS equ 4

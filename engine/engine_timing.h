@@ -27,11 +27,12 @@ inline constexpr int make_engine_interrupt_tstates = sample_period_tstates;
 // make_cycle_fixed_tstates, 1018 per refill step and that per block; the
 // first block's pattern sample comes make_first_block_tstates after the
 // cycle's start and its refill steps. The test machine measures each figure.
-inline constexpr int make_block_tstates = 1016;
-// After its blocks a record may write runs of bytes into VRAM, each 11m + 8
-// bytes from one address on: make_run_tstates + m × make_run_period_tstates
-// with m + 1 samples, m from 1 to make_run_most_periods.
-inline constexpr int make_run_tstates = 532;
+inline constexpr int make_block_tstates = 1031;
+// Between its blocks, in the area's order, a record may write runs of bytes
+// into VRAM, each 11m + 8 bytes from one address on: make_run_tstates + m ×
+// make_run_period_tstates with m + 1 samples, m from 1 to
+// make_run_most_periods.
+inline constexpr int make_run_tstates = 533;
 inline constexpr int make_run_period_tstates = 514;
 inline constexpr int make_run_most_periods = 40;
 inline constexpr int make_cycle_fixed_tstates = 2495;

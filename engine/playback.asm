@@ -30,23 +30,23 @@
 ; the 1011 the builder assumes, and its samples go out up to 587 apart,
 ; still within 589.
 ;
-; make's engine (MAKE_ENGINE) reads records that list their changed blocks,
-; each with its VRAM address, and spends no time on the others: a listed
-; block takes 1016 T-states (996 unpadded), its samples 490 and 526 apart
-; (480 and 516 unpadded without the wait state). Longer stretches of
-; changed blocks come after them as runs of bytes, 11 to a sample period
-; (see blocks_done): a whole redraw takes three quarters of the time. The
-; longest spacing of its frame cycle is the 537 from the last listed block
-; into the first run. Its cycle waits first and refills
+; make's engine (MAKE_ENGINE) reads records that list their changed blocks
+; in the area's order, each short stretch of them block by block with its
+; VRAM address, each longer one as runs of bytes, 11 to a sample period
+; (see item), and spends no time on the others: a listed block takes 1031
+; T-states (1011 unpadded), its samples 510 and 521 apart (500 and 511
+; unpadded without the wait state); a whole redraw as runs takes three
+; quarters of the time. The longest spacing of its frame cycle is the 533
+; from a block or a run into a run. Its cycle waits first and refills
 ; after, just before the drawing, with as many steps as the record before
 ; asked for (its last byte; the header's for the first record), so that a
 ; record that changes little spends little on the refill too. Start-up goes
 ; straight into the refill. Its interrupts come only where the engine opens
 ; a window for one instruction, each some 129 T-states before a sample's
-; volume A (between blocks, between runs, once a refill step and once an
-; extra wait pass: 135, 146, 120 and 129), never inside a sample and never
-; between the two bytes of a VRAM address: its tick hook sends that sample
-; itself (ram_routines).
+; volume A (between items: 135 before a block's, 147 before a run's; once
+; a refill step and once an extra wait pass: 120 and 129), never inside a
+; sample and never between the two bytes of a VRAM address: its tick hook
+; sends that sample itself (ram_routines).
 ;
 ; Labels hold RAM addresses ($ + reloc); relative jumps subtract reloc again.
 
@@ -91,8 +91,8 @@ PLAYBACK MACRO padded
         LOCAL no_frame_wrap, frame_wrap_done, units, bitmap_1, bitmap_2
         LOCAL control_1, control_2, control_3, control_4, data_1, data_2
         LOCAL code_end, patches, output_sample, sample_call, sample_sent
-        LOCAL block, no_blocks, blocks_done, refill_lead
-        LOCAL some_blocks, run, run_period, run_burst, run_last, runs_done, control_5, control_6, data_3, data_4
+        LOCAL block, item, items_done, refill_lead
+        LOCAL run_period, run_burst, run_last, control_5, data_3, data_4
 code:
 reloc   equ playback_start + playback_start_length - code
 
@@ -279,107 +279,38 @@ draw_frame equ $ + reloc
         MAP_FRAME_WINDOW                ;  92
         ld hl,(frame_pointer)           ;  17
         IF MAKE_ENGINE
-; make's records: the number of changed blocks (2 bytes), then each changed
-; block with its own VRAM address (low byte, then high byte with the write
-; bit) before its 8 pattern and 8 colour bytes, so that unchanged blocks
-; cost nothing. DE' keeps the block's address for its colours, BC' counts
-; the blocks left, F' keeps the count's test across the second sample.
-        ld a,(hl)                       ;   8  blocks, low byte
-        inc hl                          ;   7
-        exx                             ;   5
-        ld c,a                          ;   5
-        exx                             ;   5
-        ld a,(hl)                       ;   8  high byte
-        inc hl                          ;   7
-        exx                             ;   5
-        ld b,a                          ;   5
-        or c                            ;   5
-        exx                             ;   5
-        jp nz,some_blocks               ;  11
-no_blocks equ $ + reloc
-        ld b,0                          ;   8
+; make's records: the changed blocks in the area's order, as items, each
+; led by a byte m: 0xFF a listed block, its VRAM address (low byte, then
+; high byte with the write bit) and its 8 pattern and 8 colour bytes; 1 to
+; 40 a run of bytes, [VRAM write address, low byte first] [11m + 8 bytes],
+; a stretch of the pattern or the colour table written at the VDP's pace
+; with a sample every 11 bytes; 0 the end of them. The screen is so drawn
+; from top to bottom, however its blocks are written, and unchanged blocks
+; cost nothing. DE' keeps a listed block's address for its colours, IXL
+; counts a run's periods.
+        ld b,6                          ;   8
+        djnz $                          ;  79
         nop                             ;   5
-        nop                             ;   5
-        jr blocks_done - reloc          ;  13  (delay)  no block, 489 (8K), 499 (16K)
-some_blocks equ $ + reloc
-        ld b,2                          ;   8
-        djnz $                          ;  23  (delay)  the first block's sample: 503
+        inc bc                          ;   7
+        ld c,0                          ;   8  (delay)  the first block's sample: 503,
+                                        ;      a first run's 515, no item: 489 (8K), 499 (16K)
 
-; a changed block: 1016 T-states (996 unpadded)
-block   equ $ + reloc
-        di                              ;   5
-        ld a,(hl)                       ;   8
-control_1 equ $ + reloc + 1
-        out (0),a                       ;  12
-        inc hl                          ;   7
-        exx                             ;   5
-        ld e,a                          ;   5
-        exx                             ;   5
-        ld a,(hl)                       ;   8
-control_2 equ $ + reloc + 1
-        out (0),a                       ;  12  VRAM address of its patterns
-        inc hl                          ;   7
-        exx                             ;   5
-        ld d,a                          ;   5
-        exx                             ;   5
-        OUTPUT_SAMPLE                   ; 163  89 into the block
-        IF padded
-        nop                             ;   5
-        nop                             ;   5
-        ENDIF
-data_1  equ $ + reloc + 1
-        ld bc,0x0800                    ;  11  8 bytes to the data port (patched)
-burst_1 equ $ + reloc
-        outi                            ;  18
-        jp nz,burst_1                   ;  11  232 for the burst
-        exx                             ;   5
-        ld a,e                          ;   5
-control_3 equ $ + reloc + 1
-        out (0),a                       ;  12
-        ld a,d                          ;   5
-        add a,0x20                      ;   8
-control_4 equ $ + reloc + 1
-        out (0),a                       ;  12  VRAM address of its colours
-        dec bc                          ;   7
-        ld a,b                          ;   5
-        or c                            ;   5
-        ex af,af'                       ;   5  the last block? kept in F'
-        exx                             ;   5
-        OUTPUT_SAMPLE                   ; 163  490 after the first (480 unpadded)
-        IF padded
-        nop                             ;   5
-        nop                             ;   5
-        ENDIF
-data_2  equ $ + reloc + 1
-        ld bc,0x0800                    ;  11  (patched)
-burst_2 equ $ + reloc
-        outi                            ;  18
-        jp nz,burst_2                   ;  11  232
-        ex af,af'                       ;   5
-        ei                              ;   5
-        jp nz,block                     ;  11  526 to the next block's (516); a pending tick is taken here
-; Then the record's runs of bytes, each [m] [VRAM write address, low byte
-; first] [11m + 8 bytes], m from 1 to 40; an m of 0 ends them. A run is a
-; stretch of the pattern or the colour table, written at the VDP's pace
-; with a sample every 11 bytes: 532 + 514m T-states (its m + 1 samples 514
-; apart, 532 across into the next run, 537 from a listed block's last),
-; against 1016 for each block of a listed one. IXL counts its periods.
-blocks_done equ $ + reloc
-run     equ $ + reloc
+; An item's first sample comes 89 T-states in for a listed block, 101 for
+; a run: after a block or a run, 521 and 533 from the sample before.
+item    equ $ + reloc
         di                              ;   5
         ld a,(hl)                       ;   8  m
         inc hl                          ;   7
         or a                            ;   5
-        jp z,runs_done                  ;  11
+        jp z,items_done                 ;  11
+        jp m,block                      ;  11
+; a run: 533 + 514m T-states (its m + 1 samples 514 apart); against 1031
+; for each of a listed one's blocks.
         ld ixl,a                        ;  10
-        ld a,(hl)                       ;   8
 control_5 equ $ + reloc + 1
-        out (0),a                       ;  12
-        inc hl                          ;   7
-        ld a,(hl)                       ;   8
-control_6 equ $ + reloc + 1
-        out (0),a                       ;  12  the run's VRAM address
-        inc hl                          ;   7  100 to its first sample
+        ld c,0                          ;   8  the control port (patched)
+        outi                            ;  18
+        outi                            ;  18  the run's VRAM address; 101 to its first sample
 run_period equ $ + reloc
         OUTPUT_SAMPLE                   ; 163
         IF padded
@@ -404,17 +335,65 @@ run_last equ $ + reloc
         outi                            ;  18
         jp nz,run_last                  ;  11  232
         ei                              ;   5
-        jp run                          ;  11  532 to the next run's first sample (522 unpadded);
-                                        ;      a pending tick is taken here
-runs_done equ $ + reloc
+        jp item                         ;  11  a pending tick is taken here
+
+; a listed block: 1031 T-states (1011 unpadded), its samples 510 and 521
+; apart (500 and 511 unpadded)
+block   equ $ + reloc
+        ld a,(hl)                       ;   8
+control_1 equ $ + reloc + 1
+        out (0),a                       ;  12
+        inc hl                          ;   7
+        exx                             ;   5
+        ld e,a                          ;   5
+        exx                             ;   5
+        OUTPUT_SAMPLE                   ; 163  89 into the block (the address's
+                                        ;      second byte follows: no tick comes between)
+        ld a,(hl)                       ;   8
+control_2 equ $ + reloc + 1
+        out (0),a                       ;  12  VRAM address of its patterns
+        inc hl                          ;   7
+        exx                             ;   5
+        ld d,a                          ;   5
+        exx                             ;   5
+        IF padded
+        nop                             ;   5
+        nop                             ;   5
+        ENDIF
+data_1  equ $ + reloc + 1
+        ld bc,0x0800                    ;  11  8 bytes to the data port (patched)
+burst_1 equ $ + reloc
+        outi                            ;  18
+        jp nz,burst_1                   ;  11  232 for the burst
+        exx                             ;   5
+        ld a,e                          ;   5
+control_3 equ $ + reloc + 1
+        out (0),a                       ;  12
+        ld a,d                          ;   5
+        add a,0x20                      ;   8
+control_4 equ $ + reloc + 1
+        out (0),a                       ;  12  VRAM address of its colours
+        exx                             ;   5
+        OUTPUT_SAMPLE                   ; 163  510 after the first (500 unpadded)
+        IF padded
+        nop                             ;   5
+        nop                             ;   5
+        ENDIF
+data_2  equ $ + reloc + 1
+        ld bc,0x0800                    ;  11  (patched)
+burst_2 equ $ + reloc
+        outi                            ;  18
+        jp nz,burst_2                   ;  11  232
+        ei                              ;   5
+        jp item                         ;  11  a pending tick is taken here
+items_done equ $ + reloc
         jr $+2                          ;  13
         ld b,0                          ;   8  (delay)
         IF ROMTYPE = 0
         nop                             ;   5
         nop                             ;   5  (delay; the 8K types' sound wrap is 10 shorter)
         ENDIF
-                                        ;      after the last block: 512 (8K), 522 (16K);
-                                        ;      after the last run 507 (8K), 517 (16K)
+                                        ;      after the last item: 507 (8K), 517 (16K)
         ELSE
 bitmap_1 equ $ + reloc + 1
         ld bc,0                         ;  11  bitmap_bytes (patched)
@@ -606,7 +585,7 @@ code_end:
 patches:
         dw control_1, control_2, control_3, control_4
         IF MAKE_ENGINE
-        dw control_5, control_6
+        dw control_5
         ENDIF
         dw data_1, data_2
         IF MAKE_ENGINE

@@ -1,5 +1,5 @@
-// make's records as the engine reads them: listed blocks, then runs of bytes
-// for the longer chains. Each record is applied here to a model of VRAM,
+// make's records as the engine reads them: listed blocks and runs of bytes
+// for the longer chains, in the area's order. Each record is applied here to a model of VRAM,
 // byte by byte as the engine writes it, and must leave the screen as the
 // builder means it to be: every changed block new, every other byte of the
 // picture area as it was, nothing written outside the two tables' picture
@@ -28,26 +28,30 @@ struct Vram {
     }
 };
 
-// Plays a record's drawing into vram; returns the bytes it took.
+// Plays a record's drawing into vram; returns the bytes it took. Its items
+// must draw the screen from top to bottom: each starts at or after the place
+// in its table where the one before it started.
 std::size_t apply_record(const std::uint8_t* record, Vram& vram)
 {
     std::size_t at = 0;
-    const std::size_t listed = record[0] | record[1] << 8;
-    at = 2;
-    for (std::size_t k = 0; k < listed; ++k, at += 18) {
-        const std::size_t address = (record[at] | record[at + 1] << 8) & 0x3FFF;
-        for (std::size_t n = 0; n < 8; ++n) {
-            vram.write(address + n, record[at + 2 + n]);
-            vram.write(0x2000 + address + n, record[at + 10 + n]);
-        }
-    }
+    std::size_t place = 0;
     for (std::size_t m = record[at]; m != 0; m = record[at]) {
-        EXPECT_LE(m, static_cast<std::size_t>(make_run_most_periods));
         const std::size_t address = (record[at + 1] | record[at + 2] << 8) & 0x3FFF;
+        EXPECT_GE(address & 0x1FFF, place) << "item at byte " << at;
+        place = address & 0x1FFF;
+        if (m == listed_block_mark) {
+            for (std::size_t n = 0; n < 8; ++n) {
+                vram.write(address + n, record[at + 3 + n]);
+                vram.write(0x2000 + address + n, record[at + 11 + n]);
+            }
+            at += listed_block_bytes;
+            continue;
+        }
+        EXPECT_LE(m, static_cast<std::size_t>(make_run_most_periods));
         for (std::size_t n = 0; n < 11 * m + 8; ++n) vram.write(address + n, record[at + 3 + n]);
         at += 3 + 11 * m + 8;
     }
-    return at + 3;  // the runs' end, the duration and the refill steps
+    return at + 3;  // the items' end, the duration and the refill steps
 }
 
 struct ChainSpan {

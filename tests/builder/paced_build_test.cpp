@@ -13,6 +13,7 @@
 #include "demo_scene.h"
 #include "cartridge_layout.h"
 #include "engine_16k.h"
+#include "frame_record.h"
 #include "machine.h"
 #include "picture_pair_writer.h"
 #include "paced_frame_loop.h"
@@ -69,12 +70,14 @@ std::vector<MadeRecord> made_records(const std::vector<std::uint8_t>& rom, int c
     };
     for (int r = 0; r < count; ++r) {
         MadeRecord record;
-        const std::size_t changed = rom[at] | rom[at + 1] << 8;
-        for (std::size_t k = 0; k < changed; ++k) record.listed.push_back(vram(at + 2 + 18 * k));
-        at += 2 + 18 * changed;
         for (std::size_t m = rom[at]; m != 0; m = rom[at]) {
-            record.runs.emplace_back(vram(at + 1), 11 * m + 8);
-            at += 3 + 11 * m + 8;
+            if (m == listed_block_mark) {
+                record.listed.push_back(vram(at + 1));
+                at += listed_block_bytes;
+            } else {
+                record.runs.emplace_back(vram(at + 1), 11 * m + 8);
+                at += 3 + 11 * m + 8;
+            }
         }
         record.duration = rom[at + 1];
         at += 3;

@@ -74,17 +74,19 @@ std::vector<std::uint8_t> frame_stream(const Clip& clip)
     for (std::size_t f = 0; f < clip.frames.size(); ++f) {
         const ClipFrame& frame = clip.frames[f];
         if (clip.engine == EngineVariant::make) {
-            // The number of changed blocks, then each with its VRAM address.
-            const std::size_t n = frame.changed.size();
-            stream.push_back(static_cast<std::uint8_t>(n & 0xFF));
-            stream.push_back(static_cast<std::uint8_t>(n >> 8));
-            for (int block : frame.changed) {
-                const std::uint16_t address = block_vram_address(clip, block) | 0x4000;
-                stream.push_back(static_cast<std::uint8_t>(address & 0xFF));
-                stream.push_back(static_cast<std::uint8_t>(address >> 8));
-                const auto bytes = block_bytes(static_cast<int>(f), block);
-                stream.insert(stream.end(), bytes.begin(), bytes.end());
-            }
+            // Each changed block with its VRAM address, then the runs (or
+            // the runs first).
+            const auto blocks = [&] {
+                for (int block : frame.changed) {
+                    const std::uint16_t address = block_vram_address(clip, block) | 0x4000;
+                    stream.push_back(0xFF);
+                    stream.push_back(static_cast<std::uint8_t>(address & 0xFF));
+                    stream.push_back(static_cast<std::uint8_t>(address >> 8));
+                    const auto bytes = block_bytes(static_cast<int>(f), block);
+                    stream.insert(stream.end(), bytes.begin(), bytes.end());
+                }
+            };
+            if (!frame.runs_first) blocks();
             for (std::size_t r = 0; r < frame.runs.size(); ++r) {
                 const ClipRun& run = frame.runs[r];
                 const std::uint16_t address = run.address | 0x4000;
@@ -94,7 +96,8 @@ std::vector<std::uint8_t> frame_stream(const Clip& clip)
                 for (int i = 0; i < 11 * run.m + 8; ++i)
                     stream.push_back(run_byte(static_cast<int>(f), static_cast<int>(r), i));
             }
-            stream.push_back(0);  // no more runs
+            if (frame.runs_first) blocks();
+            stream.push_back(0);  // no more items
         } else {
             const std::size_t bitmap = stream.size();
             stream.resize(stream.size() + k, 0);

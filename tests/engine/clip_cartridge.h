@@ -21,6 +21,7 @@ struct ClipFrame {
     std::uint8_t duration = 1;  // ticks
     int refill = 0;             // make's engine: its refill steps (0: the clip's buffer_units)
     std::vector<ClipRun> runs{};  // make's engine: drawn after the blocks
+    bool runs_first = false;      // make's engine: drawn before them instead
 };
 
 struct Clip {

@@ -151,29 +151,31 @@ TEST_P(MakePathTiming, EveryPathTakesItsFigure)
 INSTANTIATE_TEST_SUITE_P(
     Machines, MakePathTiming,
     testing::Values(
-        MakeTimingCase{"padded_16k", RomType::k16, 60, false, false, true, 1016, 1644, 34, 490, 526, 490, 537, 514, 532, 537},
-        MakeTimingCase{"unpadded_16k", RomType::k16, 60, false, true, false, 996, 1644, 34, 480, 516, 480, 529, 503, 522, 527},
-        MakeTimingCase{"unpadded_16k_vdp_wait", RomType::k16, 60, true, false, false, 1016, 1646, 34, 490, 526, 490,
-                       537, 514, 532, 537},
+        MakeTimingCase{"padded_16k", RomType::k16, 60, false, false, true, 1031, 1644, 34, 510, 521, 490, 533, 514, 533, 533},
+        MakeTimingCase{"unpadded_16k", RomType::k16, 60, false, true, false, 1011, 1644, 34, 500, 511, 490, 529, 503, 523, 523},
+        MakeTimingCase{"unpadded_16k_vdp_wait", RomType::k16, 60, true, false, false, 1031, 1645, 34, 511, 520, 490,
+                       533, 514, 533, 533},
         // At 50 Hz the wait state keeps the unpadded code, with the 60 Hz
         // figures.
-        MakeTimingCase{"unpadded_16k_50hz_vdp_wait", RomType::k16, 50, true, false, false, 1016, 1646, 34, 490, 526,
-                       490, 537, 514, 532, 537},
-        MakeTimingCase{"padded_16k_50hz", RomType::k16, 50, false, false, true, 1016, 1644, 34, 490, 526, 490, 537, 514, 532, 537},
+        MakeTimingCase{"unpadded_16k_50hz_vdp_wait", RomType::k16, 50, true, false, false, 1031, 1645, 34, 511, 520,
+                       490, 533, 514, 533, 533},
+        MakeTimingCase{"padded_16k_50hz", RomType::k16, 50, false, false, true, 1031, 1644, 34, 510, 521, 490, 533, 514, 533, 533},
         // The 8K types' shorter sound wrap is made up for before the drawing.
-        MakeTimingCase{"padded_8k", RomType::k8, 60, false, false, true, 1016, 1654, 24, 490, 526, 489, 537, 514, 532, 537},
-        MakeTimingCase{"padded_8k_kon", RomType::k8_kon, 60, false, false, true, 1016, 1654, 24, 490, 526, 489,
-                       537, 514, 532, 537}),
+        MakeTimingCase{"padded_8k", RomType::k8, 60, false, false, true, 1031, 1654, 24, 510, 521, 489, 533, 514, 533, 533},
+        MakeTimingCase{"padded_8k_kon", RomType::k8_kon, 60, false, false, true, 1031, 1654, 24, 510, 521, 489,
+                       533, 514, 533, 533}),
     [](const testing::TestParamInfo<MakeTimingCase>& param) { return std::string(param.param.name); });
 
 // Every record's blocks reach VRAM whole, wherever they are in the area
-// and however many there are, the window wraps included.
+// and however many there are, the window wraps included, and whether its
+// runs come after its blocks or before them.
 TEST(MakePathTiming, EveryListedBlockReachesTheScreen)
 {
     for (const RomType type : {RomType::k16, RomType::k8, RomType::k8_kon}) {
         Clip clip = make_timing_clip(type);
         for (ClipFrame& frame : clip.frames)
             frame.duration = 0;  // back to back, interrupts and all
+        clip.frames.back().runs_first = true;
         Machine machine(machine_config(clip));
         ASSERT_TRUE(run_to_playback(machine, clip.type));
         const PictureCheck check = run_checking_pictures(machine, clip, 4 * msx_clock_hz);
