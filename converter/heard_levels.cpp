@@ -5,8 +5,8 @@
 #include "heard_band.h"
 #include "volume_write_timing.h"
 
-HeardLevels::HeardLevels(const VolumeTable& table, std::function<void(double)> take)
-    : table_(table), take_(std::move(take)), heard_(engine_heard_band, 0),
+HeardLevels::HeardLevels(const VolumeTable& table, std::function<void(double)> take, const HeardBand& band)
+    : table_(table), take_(std::move(take)), heard_(band, 0),
       // The staircase is complete `reach` ahead of the moment taken.
       lead_(static_cast<std::size_t>(heard_.reach() / sample_period_tstates) + 2)
 {

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "heard_band.h"
 #include "heard_sound.h"
 #include "volume_table.h"
 
@@ -16,7 +17,7 @@
 // added hands take the heard levels it completes, finish() the rest.
 class HeardLevels {
 public:
-    HeardLevels(const VolumeTable& table, std::function<void(double)> take);
+    HeardLevels(const VolumeTable& table, std::function<void(double)> take, const HeardBand& band = engine_heard_band);
     void add(std::uint8_t index);
     void finish();
 

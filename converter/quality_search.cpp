@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "heard_levels.h"
+#include "mixed_state_feedback.h"
 #include "period_levels.h"
 #include "quality_target.h"
 #include "table_refinement.h"
@@ -107,21 +108,18 @@ bool search_for_quality(SampleSource& samples, ProgressSink& progress, VolumeTab
     const PeriodLevels levels = period_levels();
     const TargetShape shape = target_shape(samples);
     gain = shape.gain;
-    // A signal short enough to learn on whole is its own training: the
-    // best round's stream is then the answer, and no final search is needed.
+    // A signal short enough to learn on whole is its own training.
     const bool whole = n <= training_limit;
     std::vector<std::int16_t> training_input = training_samples(samples);
     SpanSamples training_source(training_input);
     const std::vector<double> training = QualityTarget(training_source, shape, whole).all();
     const auto training_size = static_cast<double>(training.size());
-    const double final_work = whole ? 0.0 : static_cast<double>(n);
-    JobProgress job(progress, refinement_rounds * training_size + final_work);
+    JobProgress job(progress, refinement_rounds * training_size + static_cast<double>(n));
 
     std::vector<VolumeTriple> entries = initial_entries(levels, training);
     std::vector<VolumeTriple> best_entries = entries;
     double best_error = -1;
     std::vector<std::uint8_t> chosen(training.size());
-    std::vector<std::uint8_t> best_chosen;
     for (int round = 0; round < refinement_rounds; ++round) {
         TrellisSearch search(levels, entries);
         const auto training_target = [&](std::size_t i) { return training[i]; };
@@ -131,7 +129,6 @@ bool search_for_quality(SampleSource& samples, ProgressSink& progress, VolumeTab
         if (best_error < 0 || error < best_error) {
             best_error = error;
             best_entries = entries;
-            if (whole) best_chosen = chosen;
         }
         if (!worth_going_on) break;
         entries = refine_entries(levels, entries, training, chosen);
@@ -144,18 +141,9 @@ bool search_for_quality(SampleSource& samples, ProgressSink& progress, VolumeTab
         return levels.sum[best_entries[x]] < levels.sum[best_entries[y]];
     });
     std::vector<VolumeTriple> sorted(best_entries.size());
-    std::vector<std::uint8_t> place(best_entries.size());
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        sorted[k] = best_entries[order[k]];
-        place[order[k]] = static_cast<std::uint8_t>(k);
-    }
-    best_entries = sorted;
-    for (std::size_t k = 0; k < table.size(); ++k) table[k] = best_entries[std::min(k, best_entries.size() - 1)];
-    if (whole) {
-        for (std::uint8_t& position : best_chosen) position = place[position];
-        return take(best_chosen);
-    }
-    TrellisSearch search(levels, best_entries);
+    for (std::size_t k = 0; k < order.size(); ++k) sorted[k] = best_entries[order[k]];
+    for (std::size_t k = 0; k < table.size(); ++k) table[k] = sorted[std::min(k, sorted.size() - 1)];
     QualityTarget target(samples, shape, true);
-    return search.run(n, [&](std::size_t i) { return target(i); }, take, job.stage(refinement_rounds * training_size));
+    return search_with_feedback(levels, sorted, table, n, [&](std::size_t i) { return target(i); }, take,
+                                job.stage(refinement_rounds * training_size));
 }

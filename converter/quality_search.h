@@ -5,7 +5,8 @@
 // period begins with a mix of the old and new triple (period_levels.h);
 // the search aims at the input made ready for that (quality_target.h);
 // the table is refined for the signal (table_refinement.h) and the stream
-// found by a Viterbi search over the whole signal (trellis_search.h). The
+// found by a Viterbi search over the whole signal (trellis_search.h), which
+// looks twice (mixed_state_feedback.h). The
 // signal is read in passes (sample_source.h) and the stream handed on as it
 // is found, so that an hour of sound takes no more memory than a minute. The
 // exact search stays the default everywhere.
@@ -32,10 +33,10 @@ struct QualityConversion {
 bool convert_for_quality(std::span<const std::int16_t> samples, ProgressSink& progress, QualityConversion& out);
 
 // The same search over samples read in passes: two for the target's shape,
-// one for the samples the table learns on and, when the signal is longer
-// than those, one for the final search. table and gain are set before take
-// is first called; take is handed the stream in order, a stretch at a time,
-// and may answer false to stop the search. False when stopped or cancelled;
+// one for the samples the table learns on and one for the final search.
+// table and gain are set before take is first called; take is handed the
+// stream in order, a stretch at a time, and may answer false to stop the
+// search. False when stopped or cancelled;
 // a source that failed to read is the caller's to tell.
 bool search_for_quality(SampleSource& samples, ProgressSink& progress, VolumeTable& table, double& gain,
                         const std::function<bool(std::span<const std::uint8_t>)>& take);

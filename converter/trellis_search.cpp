@@ -128,41 +128,63 @@ void TrellisSearch::trace_back(std::size_t last, std::size_t first, std::size_t 
     }
 }
 
+void TrellisSearch::start()
+{
+    next_ = 0;
+    committed_ = 0;
+}
+
+int TrellisSearch::cheapest() const
+{
+    return static_cast<int>(std::min_element(cost_.begin(), cost_.end()) - cost_.begin());
+}
+
+bool TrellisSearch::step(double target, const std::function<bool(std::span<const std::uint8_t>)>& take)
+{
+    const std::size_t count = steady_.size();
+    const std::size_t i = next_++;
+    if (i == 0) {
+        const Line silent{silent_carry_, silent_carry_ * silent_carry_, 0};
+        sweep(target, std::span(&silent, 1), &back_[0]);
+    } else {
+        // The states still alive, by rising carry.
+        std::size_t alive = 0;
+        for (std::uint8_t entry : by_carry_) {
+            lines_[alive] = {carry_[entry], (1 + spread_) * carry_[entry] * carry_[entry] + cost_[entry], entry};
+            alive += cost_[entry] < std::numeric_limits<double>::infinity() ? 1 : 0;
+        }
+        sweep(target, std::span(lines_).first(alive), &back_[(i % window_) * count]);
+    }
+    if ((i + 1) % look_back_ == 0 && i + 1 >= window_) {
+        // Trace from the best state now; keep only the older half,
+        // where every state's path has long agreed.
+        const std::size_t keep_end = i + 1 - look_back_;
+        trace_back(i, committed_, keep_end, cheapest());
+        if (!take(std::span(chosen_).first(keep_end - committed_))) return false;
+        committed_ = keep_end;
+    }
+    return true;
+}
+
+bool TrellisSearch::finish(const std::function<bool(std::span<const std::uint8_t>)>& take)
+{
+    if (next_ == 0) return true;
+    trace_back(next_ - 1, committed_, next_, cheapest());
+    const std::size_t from = committed_;
+    committed_ = next_;
+    return take(std::span(chosen_).first(next_ - from));
+}
+
 bool TrellisSearch::run(std::size_t n, const std::function<double(std::size_t)>& target,
                         const std::function<bool(std::span<const std::uint8_t>)>& take,
                         const std::function<bool(std::size_t)>& keep_going)
 {
-    const std::size_t count = steady_.size();
-    const auto cheapest = [&] {
-        return static_cast<int>(std::min_element(cost_.begin(), cost_.end()) - cost_.begin());
-    };
-    std::size_t committed = 0;  // samples before this have been handed on
+    start();
     for (std::size_t i = 0; i < n; ++i) {
-        if (i == 0) {
-            const Line silent{silent_carry_, silent_carry_ * silent_carry_, 0};
-            sweep(target(i), std::span(&silent, 1), &back_[0]);
-        } else {
-            // The states still alive, by rising carry.
-            std::size_t alive = 0;
-            for (std::uint8_t entry : by_carry_) {
-                lines_[alive] = {carry_[entry], (1 + spread_) * carry_[entry] * carry_[entry] + cost_[entry], entry};
-                alive += cost_[entry] < std::numeric_limits<double>::infinity() ? 1 : 0;
-            }
-            sweep(target(i), std::span(lines_).first(alive), &back_[(i % window_) * count]);
-        }
-        if ((i + 1) % look_back_ == 0 && i + 1 >= window_) {
-            // Trace from the best state now; keep only the older half,
-            // where every state's path has long agreed.
-            const std::size_t keep_end = i + 1 - look_back_;
-            trace_back(i, committed, keep_end, cheapest());
-            if (!take(std::span(chosen_).first(keep_end - committed))) return false;
-            committed = keep_end;
-        }
+        if (!step(target(i), take)) return false;
         if ((i + 1) % check_every == 0 && !keep_going(i + 1)) return false;
     }
-    if (n == 0) return true;
-    trace_back(n - 1, committed, n, cheapest());
-    return take(std::span(chosen_).first(n - committed));
+    return finish(take);
 }
 
 bool TrellisSearch::run(std::size_t n, const std::function<double(std::size_t)>& target,

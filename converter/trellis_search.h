@@ -50,6 +50,13 @@ public:
     bool run(std::size_t n, const std::function<double(std::size_t)>& target, std::span<std::uint8_t> chosen,
              const std::function<bool(std::size_t)>& keep_going);
 
+    // The same a sample at a time, for a caller that decides when the next
+    // target is ready: start, then step with each sample's target in turn
+    // (handing take what has become final), then finish for the rest.
+    void start();
+    bool step(double target, const std::function<bool(std::span<const std::uint8_t>)>& take);
+    bool finish(const std::function<bool(std::span<const std::uint8_t>)>& take);
+
 private:
     struct Line {
         double carry;
@@ -60,6 +67,7 @@ private:
     // Follows the back-pointers from state at sample last down to first,
     // writing the samples from first to below keep_end into chosen_.
     void trace_back(std::size_t last, std::size_t first, std::size_t keep_end, int state);
+    int cheapest() const;  // the state of least cost after the last sample
 
     std::vector<double> steady_;
     std::vector<double> carry_;
@@ -75,6 +83,8 @@ private:
     std::size_t window_;                        // back-pointer rows kept
     std::vector<std::uint8_t> back_;            // ring of back-pointer rows
     std::vector<std::uint8_t> chosen_;          // the stretch traced last
+    std::size_t next_ = 0;                      // samples stepped
+    std::size_t committed_ = 0;                 // samples before this have been handed on
     double spread_ = 0;
     double silent_carry_ = 0;
 };
