@@ -16,10 +16,12 @@ constexpr double held_moment(double length)
     return (length * length / 2 - period / 2 * length) / (period * period);
 }
 
-// The error is not quite white, and the dipole not the whole pulse: on
-// music and speech the search does best with the jumps weighted half as
-// much again as this estimate says.
-constexpr double in_practice = 1.5;
+// The error is not quite white, and the dipole not the whole pulse; but the
+// quality search's last pass makes up for half of what the mixed states
+// really sound like (mixed_state_feedback.h), and with that, recorded music
+// comes out best with the jumps weighted as this estimate says (0.2 to 0.5
+// dB over half as much again, which speech would take).
+constexpr double in_practice = 1.0;
 
 double jump_weight()
 {
