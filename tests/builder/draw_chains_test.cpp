@@ -185,7 +185,9 @@ INSTANTIATE_TEST_SUITE_P(
         ChainCase{"patterns_only", 32, 24, {{40, 1, pattern_part}, {50, 3, pattern_part}, {300, 57, pattern_part}}},
         ChainCase{"mixed", 32, 24,
                   {{0, 3, colour_part}, {3, 3, pattern_part}, {200, 4, colour_part}, {204, 1, both_parts}}},
-        ChainCase{"colours_only_narrow", 14, 24, {{32 * 2, 14, colour_part}, {32 * 23 + 12, 2, colour_part}}}),
+        ChainCase{"colours_only_narrow", 14, 24, {{32 * 2, 14, colour_part}, {32 * 23 + 12, 2, colour_part}}},
+        // Listed blocks between runs, drawn in their place.
+        ChainCase{"listed_between_runs", 32, 24, {{0, 20}, {100, 1}, {200, 30}, {400, 3}}}),
     [](const testing::TestParamInfo<ChainCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
