@@ -1,5 +1,6 @@
 #include "mixed_state_feedback.h"
 
+#include <deque>
 #include <vector>
 
 #include "heard_band.h"
@@ -12,7 +13,6 @@ namespace {
 
 // The share of the first stream's mixed states the second search makes up for.
 constexpr double share = 0.5;
-constexpr std::size_t check_every = 4096;  // samples between keep_going calls
 
 // What the mixed states of a stream sound like in band, sample by sample,
 // as its bytes come: the heard staircase at the middle of each period less
@@ -38,34 +38,28 @@ public:
         ++added_;
         heard_.add(index);
         // (The heard levels come with the same lead.)
-        for (; taken_ + lead_ <= added_ && taken_ < first_held_ + heard_levels_.size(); ++taken_) take_next();
+        while (taken_ + lead_ <= added_ && !heard_levels_.empty()) take_next();
     }
 
     void finish()
     {
         heard_.finish();
-        for (; taken_ < added_; ++taken_) take_next();
+        while (!heard_levels_.empty()) take_next();
     }
 
 private:
     void take_next()
     {
-        const double mean = means_.at((static_cast<double>(taken_) + 0.5) * sample_period_tstates);
-        take_(heard_levels_[taken_ - first_held_] - mean);
-        // The heard levels are handed on in order; drop those taken.
-        if (taken_ + 1 - first_held_ >= 4096) {
-            heard_levels_.erase(heard_levels_.begin(),
-                                heard_levels_.begin() + static_cast<std::ptrdiff_t>(taken_ + 1 - first_held_));
-            first_held_ = taken_ + 1;
-        }
+        const double mean = means_.at((static_cast<double>(taken_++) + 0.5) * sample_period_tstates);
+        take_(heard_levels_.front() - mean);
+        heard_levels_.pop_front();
     }
 
     const PeriodLevels& levels_;
     const VolumeTable& table_;
     std::function<void(double)> take_;
     HeardLevels heard_;
-    std::vector<double> heard_levels_;  // from sample first_held_ on
-    std::size_t first_held_ = 0;
+    std::deque<double> heard_levels_;  // from sample taken_ on
     HeardStaircase means_;
     std::size_t lead_;
     std::uint64_t added_ = 0;
@@ -130,7 +124,7 @@ bool search_with_feedback(const PeriodLevels& levels, std::span<const VolumeTrip
             if (j >= half && j - half < n) heard_extra += taps[k] * mixed[j - half];
         }
         if (!second.step(targets[i] - share * heard_extra, take)) return false;
-        if ((i + 1) % check_every == 0 && !keep_going(i + 1)) return false;
+        if ((i + 1) % TrellisSearch::check_every == 0 && !keep_going(i + 1)) return false;
     }
     return second.finish(take);
 }

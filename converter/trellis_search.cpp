@@ -6,7 +6,6 @@
 #include <numeric>
 
 namespace {
-constexpr std::size_t check_every = 4096;         // samples between keep_going calls
 // Pruning. A sample whose heard level misses its target by more than
 // `reach` beyond what any carry can mend, or a state that costs more than
 // `beam` over the best, is far outside anything a good path does (the

@@ -30,6 +30,7 @@
 class TrellisSearch {
 public:
     static constexpr std::size_t usual_look_back = 1024;
+    static constexpr std::size_t check_every = 4096;  // samples between keep_going calls
 
     // entries: distinct triples, at most 256. look_back: how far behind the
     // newest sample the decisions are taken as final (the memory is twice
