@@ -4,6 +4,7 @@
 // line both implement it; the build never sees a toolkit.
 #include <string>
 
+#include "engine_variant.h"
 #include "rom_type.h"
 
 enum class BuildEdit {
@@ -27,6 +28,12 @@ enum class BlockChoice {
     // the picture due while it is on screen.
     paced,
 };
+
+// The engine a cartridge so built carries: make's for the paced choice.
+constexpr EngineVariant engine_for(BlockChoice choice)
+{
+    return choice == BlockChoice::paced ? EngineVariant::make : EngineVariant::standard;
+}
 
 class BuildForm {
 public:

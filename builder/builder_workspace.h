@@ -16,7 +16,7 @@
 #include "frame_sources.h"
 
 constexpr std::size_t sound_area_size = 16777216;    // 16 MiB of "sound.bin"
-constexpr std::size_t volume_table_size = 768;       // three planes of 256 volumes
+constexpr std::size_t volume_table_bytes = 768;       // three planes of 256 volumes
 constexpr std::size_t rom_image_size = 4194304;      // 32 Mbit
 // A whole picture's record: with its change bitmap, or as make's list of
 // blocks, every one listed with its address at the most.
@@ -32,7 +32,7 @@ struct BuilderWorkspace {
     // Large areas are left uninitialised, so pages a build never touches
     // (most of the sound area) cost no memory.
     std::unique_ptr<std::uint8_t[]> sound_area{new std::uint8_t[sound_area_size]};
-    std::array<std::uint8_t, volume_table_size> volume_table{};
+    std::array<std::uint8_t, volume_table_bytes> volume_table{};
     std::unique_ptr<std::uint8_t[]> rom_image{new std::uint8_t[rom_image_size]};
     std::unique_ptr<std::uint8_t[]> frame_stream{new std::uint8_t[frame_stream_size]};
     std::unique_ptr<std::int32_t[]> frame_schedule{new std::int32_t[frame_schedule_capacity]};

@@ -93,7 +93,7 @@ BuildOutcome build_rom(const BuildParameters& p, const BuildPlace& place)
     const BuildFile table = read_build_file(work.pool, place.volume_table, in_folder(place, "psgtable.bin"), 768);
     if (table.fault.failed()) return finish(work, failed(table.fault, MessageIcon::warning));
     work.volume_table.fill(0);
-    std::memcpy(work.volume_table.data(), table.bytes, std::min<std::size_t>(volume_table_size, static_cast<std::size_t>(table.length)));
+    std::memcpy(work.volume_table.data(), table.bytes, std::min<std::size_t>(volume_table_bytes, static_cast<std::size_t>(table.length)));
 
     if (Fault fault = apply_configuration_file(work.pool, in_folder(place, "reelcart_config.txt"), work.msx1_palette,
                                                work.msx2_palette);
@@ -108,7 +108,7 @@ BuildOutcome build_rom(const BuildParameters& p, const BuildPlace& place)
     std::memset(work.rom_image.get(), 0, rom_image_size);
 
     const PictureSource pictures(work.pool, in_folder(place, p.picture_path), place.pictures);
-    const EngineVariant engine = p.block_choice == BlockChoice::paced ? EngineVariant::make : EngineVariant::standard;
+    const EngineVariant engine = engine_for(p.block_choice);
     const FrameLoopInputs inputs{p, pictures, total_ticks, schedule, sound.length,
                                  cartridge_layout::data_start(p.rom_type, engine), rom_size};
     const FrameLoopResult loop = p.block_choice == BlockChoice::paced

@@ -3,10 +3,10 @@
 #include <utility>
 
 #include "heard_band.h"
-#include "volume_write_timing.h"
 
-HeardLevels::HeardLevels(const VolumeTable& table, std::function<void(double)> take, const HeardBand& band)
-    : table_(table), take_(std::move(take)), heard_(band, 0),
+HeardLevels::HeardLevels(const VolumeTable& table, std::function<void(double)> take, const HeardBand& band,
+                         VolumeWriteDelays delays)
+    : table_(table), take_(std::move(take)), delays_(delays), heard_(band, 0),
       // The staircase is complete `reach` ahead of the moment taken.
       lead_(static_cast<std::size_t>(heard_.reach() / sample_period_tstates) + 2)
 {
@@ -20,9 +20,9 @@ void HeardLevels::add(std::uint8_t index)
     a_ = volume_a(triple);
     heard_.step(start, psg_volume_level(a_, b_, c_));
     b_ = volume_b(triple);
-    heard_.step(start + volume_b_delay, psg_volume_level(a_, b_, c_));
+    heard_.step(start + static_cast<std::uint64_t>(delays_.b), psg_volume_level(a_, b_, c_));
     c_ = volume_c(triple);
-    heard_.step(start + volume_c_delay, psg_volume_level(a_, b_, c_));
+    heard_.step(start + static_cast<std::uint64_t>(delays_.c), psg_volume_level(a_, b_, c_));
     for (; taken_ + lead_ <= added_; ++taken_) take_next();
     ++added_;
 }
@@ -36,17 +36,18 @@ void HeardLevels::finish()
 void HeardLevels::take_next() { take_(heard_.at((static_cast<double>(taken_) + 0.5) * sample_period_tstates)); }
 
 void heard_levels(std::span<const std::uint8_t> stream, const VolumeTable& table,
-                  const std::function<void(double)>& take)
+                  const std::function<void(double)>& take, VolumeWriteDelays delays)
 {
-    HeardLevels heard(table, take);
+    HeardLevels heard(table, take, engine_heard_band, delays);
     for (std::uint8_t index : stream) heard.add(index);
     heard.finish();
 }
 
-std::vector<double> heard_levels(std::span<const std::uint8_t> stream, const VolumeTable& table)
+std::vector<double> heard_levels(std::span<const std::uint8_t> stream, const VolumeTable& table,
+                                 VolumeWriteDelays delays)
 {
     std::vector<double> levels;
     levels.reserve(stream.size());
-    heard_levels(stream, table, [&](double level) { levels.push_back(level); });
+    heard_levels(stream, table, [&](double level) { levels.push_back(level); }, delays);
     return levels;
 }

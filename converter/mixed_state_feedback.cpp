@@ -23,7 +23,7 @@ class MixedStates {
 public:
     MixedStates(const PeriodLevels& levels, const VolumeTable& table, std::function<void(double)> take)
         : levels_(levels), table_(table), take_(std::move(take)),
-          heard_(table, [this](double level) { heard_levels_.push_back(level); }, engine_listening_band),
+          heard_(table, [this](double level) { heard_levels_.push_back(level); }, engine_listening_band, levels.delays),
           means_(engine_listening_band, 0),
           lead_(static_cast<std::size_t>(means_.reach() / sample_period_tstates) + 2)
     {

@@ -2,7 +2,6 @@
 
 #include "heard_band.h"
 #include "level_table.h"
-#include "volume_write_timing.h"
 
 namespace {
 
@@ -23,12 +22,12 @@ constexpr double held_moment(double length)
 // dB over half as much again, which speech would take).
 constexpr double in_practice = 1.0;
 
-double jump_weight()
+double jump_weight(VolumeWriteDelays delays)
 {
     constexpr double period = sample_period_tstates;
     // Moment and carry per unit of level change in B and in C.
-    const double moment[2] = {-held_moment(volume_b_delay), -held_moment(volume_c_delay)};
-    const double carry[2] = {volume_b_delay / period, volume_c_delay / period};
+    const double moment[2] = {-held_moment(delays.b), -held_moment(delays.c)};
+    const double carry[2] = {delays.b / period, delays.c / period};
     const double share = (moment[0] * carry[0] + moment[1] * carry[1]) / (carry[0] * carry[0] + carry[1] * carry[1]);
     // A dipole of moment m (in periods^2 x level) against a mean error e,
     // both white over the band up to f: m^2 (2 pi f T)^2 / 3 against e^2.
@@ -38,12 +37,13 @@ double jump_weight()
 
 }  // namespace
 
-PeriodLevels period_levels()
+PeriodLevels period_levels(VolumeWriteDelays delays)
 {
     constexpr double period = sample_period_tstates;
-    constexpr double b_old = volume_b_delay / period;
-    constexpr double c_old = volume_c_delay / period;
+    const double b_old = delays.b / period;
+    const double c_old = delays.c / period;
     PeriodLevels levels;
+    levels.delays = delays;
     for (int t = 0; t < triple_count; ++t) {
         const auto triple = static_cast<VolumeTriple>(t);
         const double a = level_table[static_cast<std::size_t>(volume_a(triple))];
@@ -53,6 +53,6 @@ PeriodLevels period_levels()
         levels.steady[triple] = a + b * (1.0 - b_old) + c * (1.0 - c_old);
         levels.sum[triple] = a + b + c;
     }
-    levels.jump_weight = jump_weight();
+    levels.jump_weight = jump_weight(delays);
     return levels;
 }

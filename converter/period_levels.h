@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "volume_triple.h"
+#include "volume_write_timing.h"
 
 //
 // The mean is not all that is heard: the old B and C sit at the start of
@@ -24,10 +25,11 @@ struct PeriodLevels {
     std::array<double, triple_count> carry{};
     std::array<double, triple_count> sum{};
     double jump_weight = 0;
+    VolumeWriteDelays delays;  // the write timing they were worked out for
 };
 
-// From the level table and the engine's write timing.
-PeriodLevels period_levels();
+// From the level table and an engine's write timing.
+PeriodLevels period_levels(VolumeWriteDelays delays = standard_write_delays);
 
 // The level a signed sample asks for, in the same domain.
 constexpr double sample_level(std::int16_t sample) { return sample + 32768.0; }

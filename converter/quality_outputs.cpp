@@ -7,8 +7,8 @@
 #include "whole_file.h"
 
 QualityOutputs::QualityOutputs(const OutputNames& names, std::uint32_t sample_rate, std::size_t sample_count,
-                               const VolumeTable& table, bool keep_stream)
-    : names_(names), table_(table), keep_(keep_stream), preview_(staged_path(names.preview)),
+                               const VolumeTable& table, bool keep_stream, VolumeWriteDelays delays)
+    : names_(names), table_(table), keep_(keep_stream), delays_(delays), preview_(staged_path(names.preview)),
       stream_(staged_path(names.stream))
 {
     std::uint8_t header[mono_wav_header_size];
@@ -19,11 +19,14 @@ QualityOutputs::QualityOutputs(const OutputNames& names, std::uint32_t sample_ra
 bool QualityOutputs::take(std::span<const std::uint8_t> stretch)
 {
     if (!heard_) {
-        heard_ = std::make_unique<HeardLevels>(table_, [this](double level) {
-            const auto bits = static_cast<std::uint16_t>(heard_preview_sample(level));
-            samples_.push_back(static_cast<std::uint8_t>(bits & 0xFF));
-            samples_.push_back(static_cast<std::uint8_t>(bits >> 8));
-        });
+        heard_ = std::make_unique<HeardLevels>(
+            table_,
+            [this](double level) {
+                const auto bits = static_cast<std::uint16_t>(heard_preview_sample(level));
+                samples_.push_back(static_cast<std::uint8_t>(bits & 0xFF));
+                samples_.push_back(static_cast<std::uint8_t>(bits >> 8));
+            },
+            engine_heard_band, delays_);
     }
     for (std::uint8_t index : stretch) heard_->add(index);
     stream_.write(stretch);

@@ -19,9 +19,10 @@
 class QualityOutputs {
 public:
     // table: the search's, read once the stream begins. keep_stream: the
-    // stream's bytes are also kept for the caller.
+    // stream's bytes are also kept for the caller. delays: the write timing
+    // the preview is heard with.
     QualityOutputs(const OutputNames& names, std::uint32_t sample_rate, std::size_t sample_count,
-                   const VolumeTable& table, bool keep_stream);
+                   const VolumeTable& table, bool keep_stream, VolumeWriteDelays delays);
 
     // The search's next stretch of the stream; false once a file has failed.
     bool take(std::span<const std::uint8_t> stretch);
@@ -42,6 +43,7 @@ private:
     OutputNames names_;
     const VolumeTable& table_;
     bool keep_;
+    VolumeWriteDelays delays_;
     PieceWriter preview_;
     PieceWriter stream_;
     std::unique_ptr<HeardLevels> heard_;  // from the first stretch on

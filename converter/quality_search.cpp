@@ -74,20 +74,22 @@ std::int16_t heard_preview_sample(double level)
 }
 
 void heard_preview(std::span<const std::uint8_t> stream, const VolumeTable& table,
-                   const std::function<void(std::int16_t)>& take)
+                   const std::function<void(std::int16_t)>& take, VolumeWriteDelays delays)
 {
-    heard_levels(stream, table, [&](double level) { take(heard_preview_sample(level)); });
+    heard_levels(stream, table, [&](double level) { take(heard_preview_sample(level)); }, delays);
 }
 
-std::vector<std::int16_t> heard_preview(std::span<const std::uint8_t> stream, const VolumeTable& table)
+std::vector<std::int16_t> heard_preview(std::span<const std::uint8_t> stream, const VolumeTable& table,
+                                        VolumeWriteDelays delays)
 {
     std::vector<std::int16_t> preview;
     preview.reserve(stream.size());
-    heard_preview(stream, table, [&](std::int16_t sample) { preview.push_back(sample); });
+    heard_preview(stream, table, [&](std::int16_t sample) { preview.push_back(sample); }, delays);
     return preview;
 }
 
-bool convert_for_quality(std::span<const std::int16_t> samples, ProgressSink& progress, QualityConversion& out)
+bool convert_for_quality(std::span<const std::int16_t> samples, ProgressSink& progress, QualityConversion& out,
+                         VolumeWriteDelays delays)
 {
     SpanSamples source(samples);
     out.stream.clear();
@@ -96,16 +98,16 @@ bool convert_for_quality(std::span<const std::int16_t> samples, ProgressSink& pr
         out.stream.insert(out.stream.end(), stretch.begin(), stretch.end());
         return true;
     };
-    if (!search_for_quality(source, progress, out.table, out.gain, take)) return false;
-    out.preview = heard_preview(out.stream, out.table);
+    if (!search_for_quality(source, progress, out.table, out.gain, take, delays)) return false;
+    out.preview = heard_preview(out.stream, out.table, delays);
     return true;
 }
 
 bool search_for_quality(SampleSource& samples, ProgressSink& progress, VolumeTable& table, double& gain,
-                        const std::function<bool(std::span<const std::uint8_t>)>& take)
+                        const std::function<bool(std::span<const std::uint8_t>)>& take, VolumeWriteDelays delays)
 {
     const std::size_t n = samples.size();
-    const PeriodLevels levels = period_levels();
+    const PeriodLevels levels = period_levels(delays);
     const TargetShape shape = target_shape(samples);
     gain = shape.gain;
     // A signal short enough to learn on whole is its own training.

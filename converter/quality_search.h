@@ -18,6 +18,7 @@
 #include "progress_sink.h"
 #include "sample_source.h"
 #include "volume_table.h"
+#include "volume_write_timing.h"
 
 struct QualityConversion {
     std::vector<std::uint8_t> stream;    // one table index per sample
@@ -29,8 +30,10 @@ struct QualityConversion {
 // samples: mono signed 16-bit, one per sample the engine plays, as
 // normalise_samples gives them. Reports progress from 0 to 100 percent, and
 // returns false (out then unspecified) when the sink answers cancel. The same
-// samples always give the same bytes.
-bool convert_for_quality(std::span<const std::int16_t> samples, ProgressSink& progress, QualityConversion& out);
+// samples always give the same bytes. delays: the write timing of the engine
+// that will play the stream.
+bool convert_for_quality(std::span<const std::int16_t> samples, ProgressSink& progress, QualityConversion& out,
+                         VolumeWriteDelays delays = standard_write_delays);
 
 // The same search over samples read in passes: two for the target's shape,
 // one for the samples the table learns on and one for the final search.
@@ -39,7 +42,8 @@ bool convert_for_quality(std::span<const std::int16_t> samples, ProgressSink& pr
 // search. False when stopped or cancelled;
 // a source that failed to read is the caller's to tell.
 bool search_for_quality(SampleSource& samples, ProgressSink& progress, VolumeTable& table, double& gain,
-                        const std::function<bool(std::span<const std::uint8_t>)>& take);
+                        const std::function<bool(std::span<const std::uint8_t>)>& take,
+                        VolumeWriteDelays delays = standard_write_delays);
 
 // A heard level (0-65535) as a preview sample: minus 32768, rounded and
 // held within 16 bits.
@@ -48,7 +52,8 @@ std::int16_t heard_preview_sample(double level);
 // The preview samples of a stream through a table: the heard level in the
 // middle of each sample period (heard_levels.h), minus 32768, rounded and
 // held within 16 bits.
-std::vector<std::int16_t> heard_preview(std::span<const std::uint8_t> stream, const VolumeTable& table);
+std::vector<std::int16_t> heard_preview(std::span<const std::uint8_t> stream, const VolumeTable& table,
+                                        VolumeWriteDelays delays = standard_write_delays);
 // The same, handed to take one by one.
 void heard_preview(std::span<const std::uint8_t> stream, const VolumeTable& table,
-                   const std::function<void(std::int16_t)>& take);
+                   const std::function<void(std::int16_t)>& take, VolumeWriteDelays delays = standard_write_delays);

@@ -192,9 +192,11 @@ bool quality_conversion(const std::string& path, ProgressSink& progress, Message
     busy = true;
     report.outputs = output_names(path, options.table_folder);
     VolumeTable table{};
-    QualityOutputs outputs(report.outputs, used.format.sample_rate, source.size(), table, options.keep_outputs);
+    const VolumeWriteDelays delays = write_delays(options.engine);
+    QualityOutputs outputs(report.outputs, used.format.sample_rate, source.size(), table, options.keep_outputs,
+                           delays);
     const auto take = [&](std::span<const std::uint8_t> stretch) { return outputs.take(stretch) && !source.failed(); };
-    const bool searched = search_for_quality(source, progress, table, report.quality_gain, take);
+    const bool searched = search_for_quality(source, progress, table, report.quality_gain, take, delays);
     if (source.failed()) return file_failed(FileError::read_error);
     if (!searched && !outputs.failed()) return end_cancelled(progress, messages, report);
 

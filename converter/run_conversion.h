@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine_variant.h"
 #include "fault.h"
 #include "message_sink.h"
 #include "output_names.h"
@@ -29,6 +30,9 @@ struct ConversionOptions {
     // same three files in the same formats, the same messages, and
     // "<name>_test.wav" sounding as the cartridge plays.
     bool quality_search = false;
+    // The engine that will play the stream: the quality search and its
+    // preview follow its write timing (make's cartridges carry their own).
+    EngineVariant engine = EngineVariant::standard;
     // When set, a WAV at another rate than resample_rate is resampled to it
     // before the search (the command line's --resample, which brings the
     // resampler): open_resampler gives a new one from a rate to resample_rate.

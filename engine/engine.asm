@@ -279,7 +279,7 @@ table_column:
 
         IF MAKE_ENGINE
 CONTROL_OPERANDS equ 5
-DATA_OPERANDS   equ 4
+DATA_OPERANDS   equ 1
         ELSE
 CONTROL_OPERANDS equ 4
 DATA_OPERANDS   equ 2

@@ -36,7 +36,7 @@ inline constexpr int make_run_tstates = 533;
 inline constexpr int make_run_period_tstates = 514;
 inline constexpr int make_run_most_periods = 40;
 inline constexpr int make_cycle_fixed_tstates = 2495;
-inline constexpr int make_first_block_tstates = 1644;
+inline constexpr int make_first_block_tstates = 1677;
 
 // 7032.5 samples a second; a WAV header holds whole hertz.
 inline constexpr double engine_samples_per_second = static_cast<double>(msx_clock_hz) / sample_period_tstates;

@@ -42,11 +42,20 @@
 ; asked for (its last byte; the header's for the first record), so that a
 ; record that changes little spends little on the refill too. Start-up goes
 ; straight into the refill. Its interrupts come only where the engine opens
-; a window for one instruction, each some 129 T-states before a sample's
-; volume A (between items: 135 before a block's, 147 before a run's; once
-; a refill step and once an extra wait pass: 120 and 129), never inside a
+; a window for one instruction, each some 160 T-states before a sample's
+; volume A (between items: 166 before a block's, 178 before a run's; once
+; a refill step and once an extra wait pass: 151 and 160), never inside a
 ; sample and never between the two bytes of a VRAM address: its tick hook
 ; sends that sample itself (ram_routines).
+;
+; make's engine keeps its sound in the alternate registers (MAKE_SAMPLE):
+; DE' the read pointer, C' the PSG's write port, B', H' and L' the
+; sample's own; each sample it sends from the main ones costs 173 T-states
+; with the two EXX, and comes where the other engines' would, its volume A
+; 31 later (its B and C follow 31 and 62 after A). The main registers draw
+; and refill: HL the record or the copy's source, DE the copy's destination
+; or a listed block's VRAM address (E a run's periods to go), C the VDP's
+; data port throughout the drawing, IXH the refill steps to go.
 ;
 ; Labels hold RAM addresses ($ + reloc); relative jumps subtract reloc again.
 
@@ -92,7 +101,7 @@ PLAYBACK MACRO padded
         LOCAL control_1, control_2, control_3, control_4, data_1, data_2
         LOCAL code_end, patches, output_sample, sample_call, sample_sent
         LOCAL block, item, items_done, refill_lead
-        LOCAL run_period, run_burst, run_last, control_5, data_3, data_4
+        LOCAL run, run_period, item_end, control_5
 code:
 reloc   equ playback_start + playback_start_length - code
 
@@ -100,7 +109,7 @@ reloc   equ playback_start + playback_start_length - code
 ; Fixed part: 2486 T-states and 5 samples, plus 1018 per refill step, 509
 ; per extra wait pass and the drawing (502 per unchanged block, 1011 or 991
 ; per changed one, 69 per bitmap byte); make's engine: 2495, 1018 per step
-; and 1016 or 996 per listed block. A sound_base wrap adds 34 (16K) or
+; and 1031 or 1011 per listed block. A sound_base wrap adds 34 (16K) or
 ; 24 (8K types), a frame pointer wrap 20. The spacings noted below run from
 ; one sample's first instruction to the next one's.
 frame_cycle equ $ + reloc
@@ -117,6 +126,65 @@ sample_call equ $ + reloc
         call output_sample              ; 202  487 since the last sample
 
 ; RefillBuffer: the other half gets the bytes from the next one to play on.
+        IF MAKE_ENGINE
+; (The sound is in the alternate registers here: the copy runs in the main
+; ones, its step count in IXH.)
+        ld hl,buffer_select             ;  11
+        ld a,(hl)                       ;   8
+        xor 1                           ;   8
+        ld (hl),a                       ;   8
+        add a,a                         ;   5
+        add a,a                         ;   5
+        add a,a                         ;   5
+        add a,SOUND_HALF_0_HIGH         ;   8  high byte of the new half
+        ld d,a                          ;   5
+        ld e,0                          ;   8  DE = start of the new half
+        exx                             ;   5
+        ld h,a                          ;   5
+        ld l,e                          ;   5
+        push hl                         ;  12  kept for the read pointer
+        xor 8                           ;   8  high byte of the old half
+        ld l,a                          ;   5
+        ld a,d                          ;   5
+        sub l                           ;   5
+        ld h,a                          ;   5
+        ld l,e                          ;   5
+        push hl                         ;  12  bytes of the old half played
+        exx                             ;   5
+        pop bc                          ;  11
+        add iy,bc                       ;  17  ROM address of the next byte to play
+        push iy                         ;  17
+        pop hl                          ;  11  HL = copy source
+        ldi                             ;  18
+        ldi                             ;  18
+        ldi                             ;  18
+        ldi                             ;  18
+units   equ $ + reloc + 2
+        ld ixh,0                        ;  13  buffer_units (patched)
+        jr $+2                          ;  13
+        inc bc                          ;   7
+        inc bc                          ;   7  (delay)  500
+refill_step equ $ + reloc
+        MAKE_SAMPLE_EXX                 ; 173
+        REPT 18
+        ldi                             ; 324  (18 × 18)
+        ENDM
+        nop                             ;   5
+        nop                             ;   5  (delay)  507
+        MAKE_SAMPLE_EXX                 ; 173
+        REPT 14
+        ldi                             ; 252  (14 × 18)
+        ENDM
+        ei                              ;   5
+        inc bc                          ;   7  a pending tick is taken here, 151 before the next
+        di                              ;   5  step's volume A (169 after the last step)
+        ldi                             ;  18
+        ldi                             ;  18
+        inc bc                          ;   7
+        nop                             ;   5  (delay)
+        dec ixh                         ;  10
+        jp nz,refill_step               ;  11  511; 1018 per step
+        ELSE
         ld hl,buffer_select             ;  11
         ld a,(hl)                       ;   8
         xor 1                           ;   8
@@ -162,20 +230,6 @@ refill_step equ $ + reloc
         nop                             ;   5  (delay)  507
         OUTPUT_SAMPLE                   ; 163
         exx                             ;   5
-        IF MAKE_ENGINE
-        REPT 14
-        ldi                             ; 252  (14 × 18)
-        ENDM
-        exx                             ;   5
-        ei                              ;   5
-        inc bc                          ;   7  a pending tick is taken here, 120 before the next
-        di                              ;   5  step's volume A (138 after the last step)
-        exx                             ;   5
-        ldi                             ;  18
-        ldi                             ;  18
-        exx                             ;   5
-        inc bc                          ;   7  (delay)
-        ELSE
         REPT 16
         ldi                             ; 288  (16 × 18)
         ENDM
@@ -183,15 +237,21 @@ refill_step equ $ + reloc
         jr $+2                          ;  13
         jr $+2                          ;  13
         ld c,0                          ;   8  (delay)
-        ENDIF
         dec l                           ;   5
         jp nz,refill_step               ;  11  511; 1018 per step
+        ENDIF
         call output_sample              ; 202  529
+        IF MAKE_ENGINE
+        exx                             ;   5
+        ENDIF
         pop hl                          ;  11
         ld a,e                          ;   5
         sub l                           ;   5  samples played since the copy began
         ld e,a                          ;   5
         ld d,h                          ;   5  read pointer: as far into the new half
+        IF MAKE_ENGINE
+        exx                             ;   5  (10 less in draw_frame's delay)
+        ENDIF
         push iy                         ;  17
         pop hl                          ;  11
         IF ROMTYPE = 0
@@ -221,7 +281,7 @@ no_sound_wrap equ $ + reloc
 sound_wrap_done equ $ + reloc
         IF MAKE_ENGINE
         jp draw_frame                   ;  11
-        ds 3                            ;      (the wait where the other engines have it)
+        ds 4                            ;      (the wait where the other engines have it)
         ELSE
         ld b,12                         ;   8
         djnz $                          ; 163
@@ -265,8 +325,10 @@ draw_frame equ $ + reloc
         dec hl                          ;   7
         ld (frames_left),hl             ;  17
         IF MAKE_ENGINE
-        ld b,9                          ;   8
-        djnz $                          ; 121  (delay)
+        ld b,7                          ;   8
+        djnz $                          ;  93
+        jr $+2                          ;  13
+        nop                             ;   5  (delay)
         call output_sample              ; 202  490 after the refill's last (16K;
                                         ;      500 8K), 524 with a sound wrap
         ELSE
@@ -286,13 +348,14 @@ draw_frame equ $ + reloc
 ; a stretch of the pattern or the colour table written at the VDP's pace
 ; with a sample every 11 bytes; 0 the end of them. The screen is so drawn
 ; from top to bottom, however its blocks are written, and unchanged blocks
-; cost nothing. DE' keeps a listed block's address for its colours, IXL
+; cost nothing. DE keeps a listed block's address for its colours, E
 ; counts a run's periods.
         ld b,6                          ;   8
         djnz $                          ;  79
         nop                             ;   5
-        inc bc                          ;   7
-        ld c,0                          ;   8  (delay)  the first block's sample: 503,
+        inc bc                          ;   7  (delay)
+data_1  equ $ + reloc + 1
+        ld c,0                          ;   8  the VDP's data port (patched); the first block's sample: 534,
                                         ;      a first run's 515, no item: 489 (8K), 499 (16K)
 
 ; An item's first sample comes 89 T-states in for a listed block, 101 for
@@ -303,40 +366,7 @@ item    equ $ + reloc
         inc hl                          ;   7
         or a                            ;   5
         jp z,items_done                 ;  11
-        jp m,block                      ;  11
-; a run: 533 + 514m T-states (its m + 1 samples 514 apart); against 1031
-; for each of a listed one's blocks.
-        ld ixl,a                        ;  10
-control_5 equ $ + reloc + 1
-        ld c,0                          ;   8  the control port (patched)
-        outi                            ;  18
-        outi                            ;  18  the run's VRAM address; 101 to its first sample
-run_period equ $ + reloc
-        OUTPUT_SAMPLE                   ; 163
-        IF padded
-        jp $ + reloc + 3                ;  11  (a wait state for each of its 11 bytes)
-        ENDIF
-data_3  equ $ + reloc + 1
-        ld bc,0x0A00                    ;  11  (patched)
-run_burst equ $ + reloc
-        outi                            ;  18
-        jp nz,run_burst                 ;  11  290
-        outi                            ;  18  the eleventh
-        dec ixl                         ;  10
-        jp nz,run_period                ;  11  514 per period (503 unpadded)
-        OUTPUT_SAMPLE                   ; 163  the last period's
-        IF padded
-        nop                             ;   5
-        nop                             ;   5
-        ENDIF
-data_4  equ $ + reloc + 1
-        ld bc,0x0800                    ;  11  (patched)
-run_last equ $ + reloc
-        outi                            ;  18
-        jp nz,run_last                  ;  11  232
-        ei                              ;   5
-        jp item                         ;  11  a pending tick is taken here
-
+        jp p,run                        ;  11
 ; a listed block: 1031 T-states (1011 unpadded), its samples 510 and 521
 ; apart (500 and 511 unpadded)
 block   equ $ + reloc
@@ -344,28 +374,24 @@ block   equ $ + reloc
 control_1 equ $ + reloc + 1
         out (0),a                       ;  12
         inc hl                          ;   7
-        exx                             ;   5
         ld e,a                          ;   5
-        exx                             ;   5
-        OUTPUT_SAMPLE                   ; 163  89 into the block (the address's
-                                        ;      second byte follows: no tick comes between)
+        nop                             ;   5
+        nop                             ;   5  (delay)
+        MAKE_SAMPLE_EXX                 ; 173  89 into the block (the
+                                        ;      address's second byte follows: no tick comes between)
         ld a,(hl)                       ;   8
 control_2 equ $ + reloc + 1
         out (0),a                       ;  12  VRAM address of its patterns
         inc hl                          ;   7
-        exx                             ;   5
         ld d,a                          ;   5
-        exx                             ;   5
         IF padded
         nop                             ;   5
         nop                             ;   5
         ENDIF
-data_1  equ $ + reloc + 1
-        ld bc,0x0800                    ;  11  8 bytes to the data port (patched)
+        ld b,8                          ;   8  to the data port
 burst_1 equ $ + reloc
         outi                            ;  18
         jp nz,burst_1                   ;  11  232 for the burst
-        exx                             ;   5
         ld a,e                          ;   5
 control_3 equ $ + reloc + 1
         out (0),a                       ;  12
@@ -373,17 +399,50 @@ control_3 equ $ + reloc + 1
         add a,0x20                      ;   8
 control_4 equ $ + reloc + 1
         out (0),a                       ;  12  VRAM address of its colours
-        exx                             ;   5
-        OUTPUT_SAMPLE                   ; 163  510 after the first (500 unpadded)
+        jr item_end - reloc             ;  13  510 after the first sample (500 unpadded)
+
+; a run: 533 + 514m T-states (its m + 1 samples 514 apart); against 1031
+; for each of a listed one's blocks.
+run     equ $ + reloc
+        ld e,a                          ;   5  periods to go
+control_5 equ $ + reloc + 1
+        ld c,0                          ;   8  the control port (patched)
+        outi                            ;  18
+        outi                            ;  18  the run's VRAM address
+        dec c                           ;   5  the data port again; 101 to its first sample
+run_period equ $ + reloc
+        MAKE_SAMPLE_EXX                 ; 173
+        IF padded
+        jp $ + reloc + 3                ;  11  (a wait state for each of its 11 bytes)
+        ENDIF
+        REPT 3
+        outi                            ;  18
+        jr $+2                          ;  13
+        ENDM
+        REPT 7
+        outi                            ;  18
+        jp $ + reloc + 3                ;  11  (the VDP's pace: 29 or more from byte to byte)
+        ENDM
+        outi                            ;  18  the eleventh: 314 for the burst
+        dec e                           ;   5
+        jp nz,run_period                ;  11  514 per period (503 unpadded)
+
+; The end of every item: a block's second sample and its colours, or a
+; run's last period and its last 8 bytes, at the VDP's pace with no count
+; to keep (C is the data port throughout the drawing).
+item_end equ $ + reloc
+        MAKE_SAMPLE_EXX                 ; 173
         IF padded
         nop                             ;   5
         nop                             ;   5
         ENDIF
-data_2  equ $ + reloc + 1
-        ld bc,0x0800                    ;  11  (patched)
-burst_2 equ $ + reloc
+        REPT 6
         outi                            ;  18
-        jp nz,burst_2                   ;  11  232
+        jr $+2                          ;  13
+        ENDM
+        outi                            ;  18
+        jp $ + reloc + 3                ;  11
+        outi                            ;  18  233 for the 8 bytes
         ei                              ;   5
         jp item                         ;  11  a pending tick is taken here
 items_done equ $ + reloc
@@ -540,10 +599,17 @@ frame_wrap_done equ $ + reloc
 
 ; OutputSample as a subroutine: 202 T-states with the call.
 output_sample equ $ + reloc
+        IF MAKE_ENGINE
+        exx                             ;   5
+        MAKE_SAMPLE                     ; 163  after the call's 18
+sample_sent equ $ + reloc
+        exx                             ;   5
+        ELSE
         OUTPUT_SAMPLE                   ; 163  after the call's 18
 sample_sent equ $ + reloc
         nop                             ;   5
         nop                             ;   5
+        ENDIF
         ret                             ;  11
 
         IF MAKE_ENGINE
@@ -580,16 +646,15 @@ repeat_same equ $ + reloc
         jp clear_colour_table
 code_end:
 
-; The operands start-up writes: VDP control port (4; make's engine 6), VDP
-; data port (2; make's engine 4), buffer_units (1), bitmap_bytes (2).
+; The operands start-up writes: VDP control port (4; make's engine 5), VDP
+; data port (2; make's engine 1), buffer_units (1), bitmap_bytes (2).
 patches:
         dw control_1, control_2, control_3, control_4
         IF MAKE_ENGINE
         dw control_5
-        ENDIF
+        dw data_1
+        ELSE
         dw data_1, data_2
-        IF MAKE_ENGINE
-        dw data_3, data_4
         ENDIF
         dw units
         IF MAKE_ENGINE = 0

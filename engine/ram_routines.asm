@@ -31,31 +31,31 @@ clear_colour_table_length equ $ - clear_colour_table_image
 ; TickHook of make's engine at 60 Hz, the interrupt's own entry (mode 2, see
 ; interrupt_table): one sample period, 509 T-states from the interrupt's
 ; acknowledge (20) to RETI's end, in which it sends the next sample of the
-; sound itself, 129 T-states in, where the interrupted path would have sent
-; it (the engine takes its interrupts 129 T-states before a volume A, give
+; sound itself, 160 T-states in, where the interrupted path would have sent
+; it (the engine takes its interrupts 160 T-states before a volume A, give
 ; or take 17). The sound then goes on evenly through every tick. It counts
-; the tick, acknowledges the VDP and keeps every register but DE, which
-; moves on past the sample. From the clip's end on, the jump before the
-; sample passes it by.
+; the tick, acknowledges the VDP and keeps every register but the sound's
+; (DE' moves on past the sample; B', H' and L' are the sample's own). From
+; the clip's end on, the jump before the sample passes it by.
 tick_hook_image:
 hook_reloc equ tick_hook - tick_hook_image
         push af                         ; 12
-        push bc                         ; 12
-        jr $+2                          ; 13
-        jr $+2                          ; 13  (delay)
+        exx                             ;  5  the sound's registers
+        ld b,2                          ;  8
+        djnz $                          ; 23
+        inc hl                          ;  7  (delay)
 hook_skip equ $ + hook_reloc + 1
-        jr $+2                          ; 13  (SAMPLE_BYTES from the clip's end on)
-        OUTPUT_SAMPLE                   ; 163  its volume A 129 in
+        jr $+2                          ; 13  (MAKE_SAMPLE_BYTES from the clip's end on)
+        MAKE_SAMPLE                     ; 163  its volume A 160 in
         ld a,(tick_count)               ; 14
         inc a                           ;  5
         ld (tick_count),a               ; 14
 hook_status_port equ $ + hook_reloc + 1
         in a,(0)                        ; 12  acknowledges the interrupt
-        ld b,11                         ;  8
-        djnz $                          ; 149
-        jr $+2                          ; 13
+        ld b,12                         ;  8
+        djnz $                          ; 163
         nop                             ;  5  (delay)
-        pop bc                          ; 11
+        exx                             ;  5
         pop af                          ; 11
         ei                              ;  5
         reti                            ; 16  509
@@ -73,6 +73,10 @@ start_clock equ $ + hook_reloc
         ld (fifty_hz_skip_2),a
         ld hl,FIFTY_HZ_FIRST_FRACTION
         ld (tick_fraction),hl
+        exx
+        ld de,sound_half_0              ; the sound's read pointer
+        ld c,PSG_WRITE
+        exx
         ld a,(hook_status_port)
         ld c,a
         in a,(c)
@@ -82,7 +86,7 @@ start_clock equ $ + hook_reloc
 
 ; The rest of an extra pass of make's wait (209 T-states with the jump
 ; here), with interrupts on for one instruction: a pending tick is taken
-; 129 T-states before the next pass's volume A, as the hook sends its own.
+; 160 T-states before the next pass's volume A, as the hook sends its own.
 wait_window equ $ + hook_reloc
         ld b,8                          ;   8
         djnz $                          ; 107
@@ -100,11 +104,11 @@ wait_window equ $ + hook_reloc
 ; that the sound stops.
 end_of_sound equ $ + hook_reloc
         ld hl,hook_skip
-        ld (hl),SAMPLE_BYTES
+        ld (hl),MAKE_SAMPLE_BYTES
         ld hl,fifty_hz_skip_1
-        ld (hl),SAMPLE_BYTES
+        ld (hl),MAKE_SAMPLE_BYTES
         ld hl,fifty_hz_skip_2
-        ld (hl),SAMPLE_BYTES
+        ld (hl),MAKE_SAMPLE_BYTES
         ei
         ret
 tick_hook_length equ $ - tick_hook_image
@@ -115,13 +119,13 @@ tick_hook_length equ $ - tick_hook_image
 fifty_hz_tick_hook_image:
 fifty_reloc equ fifty_hz_tick_hook - fifty_hz_tick_hook_image
         push af                         ; 12
-        push bc                         ; 12
-        push hl                         ; 12
-        inc hl                          ;  7
+        exx                             ;  5  the sound's registers
+        ld b,2                          ;  8
+        djnz $                          ; 23
         inc hl                          ;  7  (delay)
 fifty_hz_skip_1 equ $ + fifty_reloc + 1
-        jr $+2                          ; 13  (SAMPLE_BYTES from the clip's end on)
-        OUTPUT_SAMPLE                   ; 163  its volume A 129 in
+        jr $+2                          ; 13  (MAKE_SAMPLE_BYTES from the clip's end on)
+        MAKE_SAMPLE                     ; 163  its volume A 160 in
         ld hl,tick_fraction             ; 11
         ld a,(hl)                       ;  8
         add a,FIFTY_HZ_TICK_FRACTION & 0xFF ; 8
@@ -137,13 +141,14 @@ fifty_hz_status_port equ $ + fifty_reloc + 1
         jr c,fifty_hz_two_ticks         ; 13 / 8  the fraction overflowed
         inc a                           ;  5
         ld (hl),a                       ;  8
-        ld b,5                          ;  8
-        djnz $                          ; 65
+        ld b,4                          ;  8
+        djnz $                          ; 51
+        jr $+2                          ; 13
+        jr $+2                          ; 13
         jr $+2                          ; 13
         nop                             ;  5  (delay)
 fifty_hz_return:
-        pop hl                          ; 11
-        pop bc                          ; 11
+        exx                             ;  5
         pop af                          ; 11
         ei                              ;  5
         reti                            ; 16  509
@@ -152,13 +157,15 @@ fifty_hz_two_ticks:
         ld (hl),a                       ;  8
         ld b,14                         ;  8
         djnz $                          ; 191
-        ld c,0                          ;  8  (delay)
+        ld b,0                          ;  8  (delay)
 fifty_hz_skip_2 equ $ + fifty_reloc + 1
-        jr $+2                          ; 13  (SAMPLE_BYTES from the clip's end on)
-        OUTPUT_SAMPLE                   ; 163  509 after the first
+        jr $+2                          ; 13  (MAKE_SAMPLE_BYTES from the clip's end on)
+        MAKE_SAMPLE                     ; 163  509 after the first
         ld b,13                         ;  8
         djnz $                          ; 177
-        ld bc,0                         ; 11
+        nop                             ;  5
+        nop                             ;  5
+        jr $+2                          ; 13
         jr fifty_hz_return              ; 13  (delay)  1018
 fifty_hz_tick_hook_length equ $ - fifty_hz_tick_hook_image
         ELSE

@@ -104,12 +104,13 @@ OnMachine on_machine(const std::vector<std::int16_t>& input, std::span<const std
     return {in_band(std::span(input).first(count), machine), timing_db(model, machine)};
 }
 
-void search(const std::vector<std::int16_t>& input, bool quality, std::vector<std::uint8_t>& stream, VolumeTable& table)
+void search(const std::vector<std::int16_t>& input, bool quality, std::vector<std::uint8_t>& stream, VolumeTable& table,
+            EngineVariant engine = EngineVariant::standard)
 {
     if (quality) {
         SilentProgress progress;
         QualityConversion out;
-        convert_for_quality(input, progress, out);
+        convert_for_quality(input, progress, out, write_delays(engine));
         stream = std::move(out.stream);
         table = out.table;
     } else {
@@ -140,7 +141,7 @@ double make_path_db(std::span<const std::int16_t> input, std::size_t count, bool
         target[i] = static_cast<std::int16_t>(std::clamp(std::lround(timed[i]), -32768L, 32767L));
     std::vector<std::uint8_t> stream;
     VolumeTable table{};
-    search(target, quality, stream, table);
+    search(target, quality, stream, table, EngineVariant::make);
     std::vector<double> heard = heard_in_even_time(play_on_test_machine(stream, table, EngineVariant::make));
     heard.resize(std::min(heard.size(), count));
     const std::size_t heard_count = heard.size();

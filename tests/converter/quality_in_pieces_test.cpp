@@ -120,11 +120,12 @@ struct Expected {
     std::vector<std::uint8_t> table;
 };
 
-Expected in_memory(const std::vector<std::int16_t>& samples, std::uint32_t sample_rate)
+Expected in_memory(const std::vector<std::int16_t>& samples, std::uint32_t sample_rate,
+                   VolumeWriteDelays delays = standard_write_delays)
 {
     Proceed progress;
     QualityConversion out;
-    EXPECT_TRUE(convert_for_quality(samples, progress, out));
+    EXPECT_TRUE(convert_for_quality(samples, progress, out, delays));
     Expected expected{out.stream, mono_wav_image(out.preview, static_cast<int>(sample_rate)),
                       std::vector<std::uint8_t>(volume_table_file_size)};
     write_volume_table_planes(out.table, expected.table.data());
@@ -180,6 +181,25 @@ TEST_F(QualityFromFile, GivesTheBytesOfTheSearchInMemory)
                 << c.name;
         }
     }
+}
+
+// For make's cartridges the search and the preview follow make's engine,
+// whose writes come sooner: other bytes than the standard engine's.
+TEST_F(QualityFromFile, FollowsTheEngineThatWillPlayIt)
+{
+    const std::vector<std::int16_t> music = test_signals::music_like(7033, rate);
+    write_file("clip.wav", wav_bytes::make_wav(1, 16, 7033, wav_bytes::sixteen_bit(music)));
+    const Expected standard = in_memory(music, 7033);
+    const Expected made = in_memory(music, 7033, make_write_delays);
+    EXPECT_NE(made.stream, standard.stream);
+    ConversionOptions how;
+    how.quality_search = true;
+    how.engine = EngineVariant::make;
+    ConversionReport report;
+    ASSERT_TRUE(run_conversion_with_options("clip.wav", progress, messages, how, report));
+    EXPECT_TRUE(read_file("clip.bin") == made.stream);
+    EXPECT_TRUE(read_file("clip_test.wav") == made.preview);
+    EXPECT_TRUE(read_file("psgtable.bin") == made.table);
 }
 
 TEST_F(QualityFromFile, ReadsTheSameSamplesInPiecesOfAnySize)

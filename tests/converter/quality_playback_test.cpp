@@ -25,14 +25,17 @@ double agreement_db(const std::vector<double>& played, const std::vector<double>
     return 10.0 * std::log10(signal / difference);
 }
 
-TEST(QualityPlayback, PreviewAgreesWithWhatTheTestMachinePlays)
+class QualityPlayback : public testing::TestWithParam<EngineVariant> {};
+
+TEST_P(QualityPlayback, PreviewAgreesWithWhatTheTestMachinePlays)
 {
     constexpr std::size_t n = 3000;
+    const VolumeWriteDelays delays = write_delays(GetParam());
     SilentProgress progress;
     QualityConversion out;
-    ASSERT_TRUE(convert_for_quality(test_signals::music_like(n, 7033.0), progress, out));
+    ASSERT_TRUE(convert_for_quality(test_signals::music_like(n, 7033.0), progress, out, delays));
 
-    const MachinePlayback played = play_on_test_machine(out.stream, out.table);
+    const MachinePlayback played = play_on_test_machine(out.stream, out.table, GetParam());
     const std::vector<Sample>& samples = played.samples;
     ASSERT_GT(samples.size(), n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -43,8 +46,8 @@ TEST(QualityPlayback, PreviewAgreesWithWhatTheTestMachinePlays)
     const std::vector<PsgWrite>& log = played.log;
     for (std::size_t k = 0; k + 2 < log.size(); ++k) {
         if (log[k].reg != 8 || log[k].clock < samples[0].clock) continue;
-        ASSERT_EQ(log[k + 1].clock - log[k].clock, static_cast<std::uint64_t>(volume_b_delay));
-        ASSERT_EQ(log[k + 2].clock - log[k].clock, static_cast<std::uint64_t>(volume_c_delay));
+        ASSERT_EQ(log[k + 1].clock - log[k].clock, static_cast<std::uint64_t>(delays.b));
+        ASSERT_EQ(log[k + 2].clock - log[k].clock, static_cast<std::uint64_t>(delays.c));
     }
 
     // In band: the preview against the machine's own log rendered as heard,
@@ -70,5 +73,10 @@ TEST(QualityPlayback, PreviewAgreesWithWhatTheTestMachinePlays)
     EXPECT_GE(with_timing, without_timing + 10.0) << "with timing " << with_timing << " dB, without "
                                                   << without_timing << " dB";
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, QualityPlayback, testing::Values(EngineVariant::standard, EngineVariant::make),
+                         [](const testing::TestParamInfo<EngineVariant>& param) {
+                             return param.param == EngineVariant::make ? "make" : "standard";
+                         });
 
 }  // namespace

@@ -45,14 +45,25 @@ QualityConversion quality(const std::vector<std::int16_t>& samples)
 
 TEST(QualitySearch, WriteTimingComesFromTheEngine)
 {
-    // OutputSample writes A, B and C 45 T-states apart.
-    EXPECT_EQ(volume_b_delay, 45);
-    EXPECT_EQ(volume_c_delay, 90);
+    // OutputSample writes A, B and C 45 T-states apart; make's engine, whose
+    // volumes wait in registers, 31.
+    EXPECT_EQ(standard_write_delays.b, 45);
+    EXPECT_EQ(standard_write_delays.c, 90);
+    EXPECT_EQ(make_write_delays.b, 31);
+    EXPECT_EQ(make_write_delays.c, 62);
     // Levels: a triple held for a whole period sounds as its level sum.
-    const PeriodLevels levels = period_levels();
-    EXPECT_DOUBLE_EQ(levels.steady[0xFFF] + levels.carry[0xFFF], 65535.0);
-    EXPECT_DOUBLE_EQ(levels.carry[0xF00], 0.0);  // A changes at the period's start
-    EXPECT_DOUBLE_EQ(levels.carry[0x00F], 21845.0 * 90 / 509);
+    for (const VolumeWriteDelays delays : {standard_write_delays, make_write_delays}) {
+        const PeriodLevels levels = period_levels(delays);
+        EXPECT_DOUBLE_EQ(levels.steady[0xFFF] + levels.carry[0xFFF], 65535.0);
+        EXPECT_DOUBLE_EQ(levels.carry[0xF00], 0.0);  // A changes at the period's start
+        EXPECT_DOUBLE_EQ(levels.carry[0x00F], 21845.0 * delays.c / 509);
+    }
+    // Sooner writes leave smaller mixed states: a jump in B and C costs less.
+    const auto jump_cost = [](const PeriodLevels& levels) {
+        const double jump = levels.carry[0x0FF] - levels.carry[0x000];
+        return levels.jump_weight * jump * jump;
+    };
+    EXPECT_LT(jump_cost(period_levels(make_write_delays)), 0.6 * jump_cost(period_levels(standard_write_delays)));
 }
 
 TEST(QualitySearch, EmphasisUndoesTheHoldsDroopInBand)

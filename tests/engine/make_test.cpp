@@ -29,11 +29,13 @@
 #include "make_engine_16k.h"
 #include "colour_level.h"
 #include "paced_frame_loop.h"
+#include "quality_search.h"
 #include "screen_image.h"
 #include "temporary_folder.h"
 #include "unprivileged_child.h"
 #include "test_files.h"
 #include "test_clips.h"
+#include "wav_file_samples.h"
 
 namespace {
 
@@ -188,6 +190,22 @@ TEST(MakeCommand, VideoBecomesACartridgeThatShowsAndPlaysIt)
                                  work / "sound.wav", work / "sound.bin", work / "psgtable.bin"})
         EXPECT_TRUE(fs::exists(path)) << path;
     EXPECT_FALSE(fs::exists(picture(lead_in + 2 * rate, ".s02")));
+    {
+        // The sound is searched for the engine that plays it: make's, whose
+        // volume writes follow each other sooner.
+        WavFileSamples wav((work / "sound.wav").string(), WavReading::as_fixed);
+        std::vector<std::int16_t> samples(wav.size());
+        wav.restart();
+        ASSERT_EQ(wav.read(samples), samples.size());
+        struct : ProgressSink {
+            void open_progress() override {}
+            ProgressAnswer progress_tick(double) override { return ProgressAnswer::proceed; }
+            void close_progress() override {}
+        } progress;
+        QualityConversion searched;
+        ASSERT_TRUE(convert_for_quality(samples, progress, searched, make_write_delays));
+        EXPECT_TRUE(read_file(work / "sound.bin") == searched.stream);
+    }
     for (int n = 1; n <= lead_in; ++n) EXPECT_EQ(read_file(picture(n, ".s02")), read_file(picture(0, ".s02"))) << n;
     EXPECT_NE(read_file(picture(lead_in + 1, ".s02")), read_file(picture(0, ".s02")));
     const std::vector<std::uint8_t> rom = read_file(folder.path() / "gradient tone.rom");

@@ -89,6 +89,15 @@ TEST_P(MakePathTiming, EveryPathTakesItsFigure)
     // PSG set-up is over: every write is a sample now.
     const std::vector<Sample> samples = every_sample(machine.psg());
     ASSERT_FALSE(samples.empty());
+    // On every path the volumes wait in registers: B and C follow A 31 and
+    // 62 T-states later (the converter's model counts the same from the
+    // sample routine's bytes).
+    const std::vector<PsgWrite>& log = machine.psg().log();
+    for (std::size_t k = 0; k + 2 < log.size(); k += 3) {
+        ASSERT_EQ(log[k].reg, psg_register::volume_a) << "write " << k;
+        ASSERT_EQ(log[k + 1].clock - log[k].clock, 31u) << "write " << k;
+        ASSERT_EQ(log[k + 2].clock - log[k].clock, 62u) << "write " << k;
+    }
 
     int sound_wraps = 0, frame_wraps = 0;
     std::size_t first = 0;
@@ -151,18 +160,18 @@ TEST_P(MakePathTiming, EveryPathTakesItsFigure)
 INSTANTIATE_TEST_SUITE_P(
     Machines, MakePathTiming,
     testing::Values(
-        MakeTimingCase{"padded_16k", RomType::k16, 60, false, false, true, 1031, 1644, 34, 510, 521, 490, 533, 514, 533, 533},
-        MakeTimingCase{"unpadded_16k", RomType::k16, 60, false, true, false, 1011, 1644, 34, 500, 511, 490, 529, 503, 523, 523},
-        MakeTimingCase{"unpadded_16k_vdp_wait", RomType::k16, 60, true, false, false, 1031, 1645, 34, 511, 520, 490,
+        MakeTimingCase{"padded_16k", RomType::k16, 60, false, false, true, 1031, 1677, 34, 510, 521, 490, 533, 514, 533, 533},
+        MakeTimingCase{"unpadded_16k", RomType::k16, 60, false, true, false, 1011, 1677, 34, 500, 511, 490, 529, 503, 523, 523},
+        MakeTimingCase{"unpadded_16k_vdp_wait", RomType::k16, 60, true, false, false, 1031, 1678, 34, 511, 520, 490,
                        533, 514, 533, 533},
         // At 50 Hz the wait state keeps the unpadded code, with the 60 Hz
         // figures.
-        MakeTimingCase{"unpadded_16k_50hz_vdp_wait", RomType::k16, 50, true, false, false, 1031, 1645, 34, 511, 520,
+        MakeTimingCase{"unpadded_16k_50hz_vdp_wait", RomType::k16, 50, true, false, false, 1031, 1678, 34, 511, 520,
                        490, 533, 514, 533, 533},
-        MakeTimingCase{"padded_16k_50hz", RomType::k16, 50, false, false, true, 1031, 1644, 34, 510, 521, 490, 533, 514, 533, 533},
+        MakeTimingCase{"padded_16k_50hz", RomType::k16, 50, false, false, true, 1031, 1677, 34, 510, 521, 490, 533, 514, 533, 533},
         // The 8K types' shorter sound wrap is made up for before the drawing.
-        MakeTimingCase{"padded_8k", RomType::k8, 60, false, false, true, 1031, 1654, 24, 510, 521, 489, 533, 514, 533, 533},
-        MakeTimingCase{"padded_8k_kon", RomType::k8_kon, 60, false, false, true, 1031, 1654, 24, 510, 521, 489,
+        MakeTimingCase{"padded_8k", RomType::k8, 60, false, false, true, 1031, 1687, 24, 510, 521, 489, 533, 514, 533, 533},
+        MakeTimingCase{"padded_8k_kon", RomType::k8_kon, 60, false, false, true, 1031, 1687, 24, 510, 521, 489,
                        533, 514, 533, 533}),
     [](const testing::TestParamInfo<MakeTimingCase>& param) { return std::string(param.param.name); });
 
@@ -185,3 +194,4 @@ TEST(MakePathTiming, EveryListedBlockReachesTheScreen)
 }
 
 }  // namespace
+

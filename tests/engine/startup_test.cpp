@@ -230,8 +230,9 @@ TEST(StartUp, CountsTicksThroughItsOwnEntryOnATurboR)
 // The TickHook counts the tick and changes nothing else but the flags of
 // the AF pair the interrupted code was not using: the playback code keeps
 // its state in both register sets. make's hook, the interrupt's own entry,
-// keeps those flags too, and moves DE on past the sample it sends at each
-// tick.
+// keeps those flags too; its sound lives in the alternate set, whose DE
+// moves on past the sample it sends at each tick and whose B, H and L are
+// the sample's own, C the PSG's port.
 TEST(StartUp, TickHookKeepsEveryRegisterButTheOtherFlags)
 {
     for (const EngineVariant engine : {EngineVariant::standard, EngineVariant::make}) {
@@ -259,11 +260,16 @@ TEST(StartUp, TickHookKeepsEveryRegisterButTheOtherFlags)
         EXPECT_EQ(after.af, set.af) << make;
         EXPECT_EQ(after.af2 >> (make ? 0 : 8), set.af2 >> (make ? 0 : 8)) << make;
         EXPECT_EQ(after.bc, set.bc) << make;
-        EXPECT_EQ(after.de, static_cast<std::uint16_t>(set.de + (make ? taken : 0))) << make;
+        EXPECT_EQ(after.de, set.de) << make;
         EXPECT_EQ(after.hl, set.hl) << make;
-        EXPECT_EQ(after.bc2, set.bc2) << make;
-        EXPECT_EQ(after.de2, set.de2) << make;
-        EXPECT_EQ(after.hl2, set.hl2) << make;
+        if (make) {
+            EXPECT_EQ(after.bc2 & 0xFF, set.bc2 & 0xFF);
+            EXPECT_EQ(after.de2, static_cast<std::uint16_t>(set.de2 + taken));
+        } else {
+            EXPECT_EQ(after.bc2, set.bc2);
+            EXPECT_EQ(after.de2, set.de2);
+            EXPECT_EQ(after.hl2, set.hl2);
+        }
         EXPECT_EQ(after.ix, set.ix) << make;
         EXPECT_EQ(after.iy, set.iy) << make;
         EXPECT_EQ(after.sp, set.sp) << make;

@@ -116,14 +116,16 @@ bool write_sound_wav(const MakeSettings& settings, const MediaFunctions& media, 
     return true;
 }
 
-// sound.bin and psgtable.bin from sound.wav, in the work folder; the stream
-// and the table also come back for the build.
-bool convert_sound(const MakeSettings& settings, MakeResult& result, MakeReporter& reporter, ConversionReport& report)
+// sound.bin and psgtable.bin from sound.wav, in the work folder, for the
+// engine of records p; the stream and the table also come back for the build.
+bool convert_sound(const MakeSettings& settings, const BuildParameters& p, MakeResult& result, MakeReporter& reporter,
+                   ConversionReport& report)
 {
     ProgressSink& progress = reporter.stage("sound");
     KeptMessage message;
     ConversionOptions how;
     how.quality_search = !settings.exact_sound;
+    how.engine = engine_for(p.block_choice);
     how.replace_outputs_together = true;
     how.table_folder = settings.work_folder;
     how.keep_outputs = true;
@@ -289,7 +291,7 @@ MakeResult make_cartridge(const MakeSettings& settings, const MediaFunctions& me
     if (!p || !time_the_samples(settings, *p, count, clock, result)) return result;
     if (!write_sound_wav(settings, media, clock, result, reporter)) return result;
     ConversionReport sound;
-    if (!convert_sound(settings, result, reporter, sound)) return result;
+    if (!convert_sound(settings, *p, result, reporter, sound)) return result;
     build_cartridge(settings, *p, sound, result);
     result.series.images.clear();
     return result;
