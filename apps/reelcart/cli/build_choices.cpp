@@ -21,7 +21,9 @@ void add_build_choices(CLI::App& command, BuildChoices& choices, const std::stri
     add_choice_option(command, "--blocks", choices.blocks, {"exact", "paced"},
                       "how each frame's blocks are chosen: exact (as the dialog chooses them) or paced (those "
                       "that bring the screen nearest the pictures at each moment, spread over the whole "
-                      "cartridge, so that a hard cut is drawn when it happens and the clip is never cut short)");
+                      "cartridge, so that a hard cut is drawn when it happens and the clip is never cut short; "
+                      "its engine is reelcart make's, for which trivox convert --quality --paced makes the "
+                      "sound)");
     command.add_flag("--msx2", form.msx2, "time and colour for MSX2")->disable_flag_override();
     command.add_flag("--colour-compat", form.colour_compat, "store the palette for MSX2 machines")
         ->disable_flag_override();

@@ -1,4 +1,4 @@
-// trivox convert [--quality] [--resample] WAV: the dialog's convert button, from a terminal, with the
+// trivox convert [--quality [--paced]] [--resample] WAV: the dialog's convert button, from a terminal, with the
 // outputs replaced together and WAVs from pipes read too. The conversion
 // tells its result in Japanese, as the dialog shows it; this file says it in
 // English on standard error, or the summary on standard output.
@@ -27,6 +27,7 @@ constexpr const char* program = "trivox";
 struct ConvertOptions {
     std::string wav_path;
     bool quality = false;
+    bool paced = false;
     bool resample = false;
 };
 
@@ -75,6 +76,7 @@ int convert(const ConvertOptions& options)
     how.wav_reading = WavReading::tolerant;
     how.replace_outputs_together = true;
     how.quality_search = options.quality;
+    how.engine = options.paced ? EngineVariant::make : EngineVariant::standard;
     if (options.resample) {
         const MediaFunctions* media = media_functions(program);
         if (media == nullptr) return 1;
@@ -123,12 +125,19 @@ void add_convert_command(ProgramCommandLine& line)
         "convert", "Convert a PCM WAV file (8 or 16 bits, mono or stereo) into the sound stream of a cartridge.",
         [options] { return convert(*options); });
     line.required(command->add_option("WAV", options->wav_path, "the WAV file, named NAME.wav"))->type_name("");
-    command->add_flag("--quality", options->quality,
-                      "search for what the cartridge really plays: a table chosen for the signal and the "
-                      "best stream through it, with the engine's write timing modelled; the same files in "
-                      "the same formats, NAME_test.wav then the cartridge's sound as heard (every volume "
-                      "write at its time, band-limited below 3.4 kHz); the summary says the gain used")
-        ->disable_flag_override();
+    CLI::Option* quality =
+        command->add_flag("--quality", options->quality,
+                          "search for what the cartridge really plays: a table chosen for the signal and the "
+                          "best stream through it, with the engine's write timing modelled; the same files in "
+                          "the same formats, NAME_test.wav then the cartridge's sound as heard (every volume "
+                          "write at its time, band-limited below 3.4 kHz); the summary says the gain used")
+            ->disable_flag_override();
+    command->add_flag("--paced", options->paced,
+                      "with --quality: for a cartridge built with reelcart build --blocks paced (as reelcart "
+                      "make builds them), whose engine writes a sample's three volumes sooner one after "
+                      "the other; the search and NAME_test.wav follow that engine")
+        ->disable_flag_override()
+        ->needs(quality);
     command->add_flag("--resample", options->resample,
                       "resample a WAV at another rate to the engine's " + std::to_string(engine_sample_rate) +
                           " Hz before the search, so that it plays at its pitch")

@@ -216,6 +216,23 @@ TEST_F(ConvertCommand, QualityWritesTheSameFilesInTheSameFormats)
         }
         EXPECT_NE(preview, exact_preview);
     }
+
+    // --paced: for make's engine, whose writes come sooner: its own stream,
+    // and the preview heard with its write timing. Without --quality it is
+    // a wrong command line.
+    const std::vector<std::uint8_t> standard_stream = read_file("clip.bin");
+    ASSERT_EQ(trivox({"convert", "--quality", "--paced", "clip.wav"}).exit_code, 0);
+    const std::vector<std::uint8_t> stream = read_file("clip.bin");
+    const std::vector<std::uint8_t> preview = read_file("clip_test.wav");
+    EXPECT_NE(stream, standard_stream);
+    const std::vector<std::int16_t> heard = heard_preview(stream, table_of(read_file("psgtable.bin")), make_write_delays);
+    ASSERT_EQ(preview.size(), 44 + 2 * heard.size());
+    for (std::size_t i = 0; i < heard.size(); ++i)
+        ASSERT_EQ(static_cast<std::int16_t>(preview[44 + 2 * i] | preview[45 + 2 * i] << 8), heard[i]) << i;
+    const ProgramRun alone = trivox({"convert", "--paced", "clip.wav"});
+    EXPECT_EQ(alone.exit_code, 2);
+    EXPECT_NE(alone.err.find("--paced requires --quality"), std::string::npos) << alone.err;
+    EXPECT_EQ(read_file("clip.bin"), stream);
 }
 
 TEST_F(ConvertCommand, QualityRefusesBadInputAndKeepsWhatIsOnDisk)
