@@ -126,9 +126,6 @@ sample_call equ $ + reloc
         call output_sample              ; 202  487 since the last sample
 
 ; RefillBuffer: the other half gets the bytes from the next one to play on.
-        IF MAKE_ENGINE
-; (The sound is in the alternate registers here: the copy runs in the main
-; ones, its step count in IXH.)
         ld hl,buffer_select             ;  11
         ld a,(hl)                       ;   8
         xor 1                           ;   8
@@ -137,6 +134,9 @@ sample_call equ $ + reloc
         add a,a                         ;   5
         add a,a                         ;   5
         add a,SOUND_HALF_0_HIGH         ;   8  high byte of the new half
+        IF MAKE_ENGINE
+; (The sound is in the alternate registers here: the copy runs in the main
+; ones, its step count in IXH.)
         ld d,a                          ;   5
         ld e,0                          ;   8  DE = start of the new half
         exx                             ;   5
@@ -185,14 +185,6 @@ refill_step equ $ + reloc
         dec ixh                         ;  10
         jp nz,refill_step               ;  11  511; 1018 per step
         ELSE
-        ld hl,buffer_select             ;  11
-        ld a,(hl)                       ;   8
-        xor 1                           ;   8
-        ld (hl),a                       ;   8
-        add a,a                         ;   5
-        add a,a                         ;   5
-        add a,a                         ;   5
-        add a,SOUND_HALF_0_HIGH         ;   8  high byte of the new half
         ld h,a                          ;   5
         ld l,e                          ;   5
         push hl                         ;  12  kept for the read pointer
